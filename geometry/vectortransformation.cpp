@@ -1,1 +1,152 @@
 #include "geometry/vectortransformation.h"
+
+#include <istream>
+#include <ostream>
+
+#include "random/randomsource.h"
+
+using vectortransformation_detail::countsAsZero;
+
+namespace {
+
+// 2π as this decimal, added in double to a negative atan2 result.
+constexpr double FULL_TURN = 6.28318530717958;
+
+// Polar angle of (x, y) in [0, 2π) at float precision.
+float polarAngle(float x, float y) {
+    float a = static_cast<float>(std::atan2(double(y), double(x)));
+    if (a < 0.0f) a = static_cast<float>(a + FULL_TURN);
+    // A direction just below the positive x axis wraps to the float 2π itself; it is 0.
+    if (a == static_cast<float>(FULL_TURN)) a = 0.0f;
+    return a;
+}
+
+// The zero rule for one component of roundOff().
+void roundOffComponent(float& c) {
+    if (countsAsZero(c)) c = 0.0f;
+}
+
+// Inserts count floats with the stream's float insertion, one space between them and nothing
+// before or after, so the stream's precision, notation and flags apply to each.
+std::ostream& writeFloats(std::ostream& out, const float* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) out << ' ';
+        out << values[i];
+    }
+    return out;
+}
+
+// Extracts count floats straight into the fields, skipping any white space before each. Once an
+// extraction fails the stream stays failed, later extractions do nothing, and the later fields
+// keep their values.
+std::istream& readFloats(std::istream& in, float* fields, int count) {
+    for (int i = 0; i < count; ++i) in >> fields[i];
+    return in;
+}
+
+}  // namespace
+
+// -- cVector2 --
+
+const cVector2 cVector2::ZERO(0.0f, 0.0f);
+const cVector2 cVector2::UNIT_X(1.0f, 0.0f);
+const cVector2 cVector2::UNIT_Y(0.0f, 1.0f);
+const cVector2 cVector2::UNIT_Z(0.0f, 0.0f, 1.0f);
+const float cVector2::PRACTICALLY_ZERO = 0.001f;
+
+float cVector2::angle() const { return polarAngle(coord[0], coord[1]); }
+
+float cVector2::distanceTo(const cVector2& p) const {
+    const float dx = coord[0] - p.coord[0];
+    const float dy = coord[1] - p.coord[1];
+    return static_cast<float>(std::sqrt(double(dx) * dx + double(dy) * dy));
+}
+
+void cVector2::setMagnitude(float length) {
+    normalize();
+    coord[0] *= length;
+    coord[1] *= length;
+}
+
+cVector2 cVector2::roundOff() {
+    roundOffComponent(coord[0]);
+    roundOffComponent(coord[1]);
+    return *this;
+}
+
+cVector3 operator*(const cVector2& a, const cVector2& b) {
+    // Only whether the operands are zero matters, never their lengths, order or angle.
+    if (a.isZero() || b.isZero()) return cVector3::ZERO;
+    return cVector3(0.0f, 0.0f, 1.0f);
+}
+
+float distance(const cVector2& a, const cVector2& b) { return a.distanceTo(b); }
+
+// -- cVector3 --
+
+const cVector3 cVector3::ZERO(0.0f, 0.0f, 0.0f);
+const cVector3 cVector3::UNIT_X(1.0f, 0.0f, 0.0f);
+const cVector3 cVector3::UNIT_Y(0.0f, 1.0f, 0.0f);
+const cVector3 cVector3::UNIT_Z(0.0f, 0.0f, 1.0f);
+const float cVector3::PRACTICALLY_ZERO = 0.001f;
+
+float cVector3::angle() const { return polarAngle(coord[0], coord[1]); }
+
+float cVector3::distanceTo(const cVector3& p) const {
+    const float dx = coord[0] - p.coord[0];
+    const float dy = coord[1] - p.coord[1];
+    const float dz = coord[2] - p.coord[2];
+    return static_cast<float>(std::sqrt(double(dx) * dx + double(dy) * dy + double(dz) * dz));
+}
+
+void cVector3::setMagnitude(float length) {
+    normalize();
+    coord[0] *= length;
+    coord[1] *= length;
+    coord[2] *= length;
+}
+
+cVector3 cVector3::roundOff() {
+    roundOffComponent(coord[0]);
+    roundOffComponent(coord[1]);
+    roundOffComponent(coord[2]);
+    return *this;
+}
+
+float distance(const cVector3& a, const cVector3& b) { return a.distanceTo(b); }
+
+// -- cAxisAngle --
+
+cAxisAngle::cAxisAngle(const cVector3& angular) : rotationAngle(0.0f), rotationAxis(angular), dimension(3) {
+    rotationAngle = rotationAxis.magnitude();
+    // A too short vector gets the axis (1, 0, 0) but keeps its length as the angle.
+    rotationAxis.normalize();
+}
+
+cAxisAngle::cAxisAngle(float angle, const cVector3& axis) : rotationAngle(angle), rotationAxis(axis), dimension(3) {
+    rotationAxis.normalize();
+}
+
+// -- Text stream form --
+
+std::ostream& operator<<(std::ostream& out, const cVector2& v) { return writeFloats(out, v.coord, 2); }
+
+std::istream& operator>>(std::istream& in, cVector2& v) { return readFloats(in, v.coord, 2); }
+
+std::ostream& operator<<(std::ostream& out, const cVector3& v) { return writeFloats(out, v.coord, 3); }
+
+std::istream& operator>>(std::istream& in, cVector3& v) { return readFloats(in, v.coord, 3); }
+
+std::ostream& operator<<(std::ostream& out, const cAxisAngle& r) {
+    // dimension goes through the int insertion, so e.g. std::fixed leaves it without decimals.
+    return out << r.rotationAngle << ' ' << r.rotationAxis << ' ' << static_cast<int>(r.dimension);
+}
+
+std::istream& operator>>(std::istream& in, cAxisAngle& r) {
+    in >> r.rotationAngle >> r.rotationAxis;
+    // Read into a temporary: a failed or overflowing extraction stores something in its
+    // target, and dimension must keep its value unless an integer was read.
+    int dimension = 0;
+    if (in >> dimension) r.dimension = dimension;
+    return in;
+}
