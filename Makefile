@@ -15,6 +15,11 @@ BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev libglm-dev
 
 CONFIGURE = cmake --preset $(PRESET) -DVANTREL_WERROR=$(WERROR)
 
+# Benchmark repetitions run interleaved in random order, so that ours and the peer meet the same moments of a
+# shared machine; the ratio table takes the median of each.
+BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+              --benchmark_display_aggregates_only=true
+
 .PHONY: all build run test bench clean
 
 all: build
@@ -32,6 +37,12 @@ test:
 	$(CONFIGURE)
 	cmake --build $(BUILD_DIR)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j 2
+
+bench:
+	scripts/ensure-packages $(BENCH_PACKAGES)
+	$(CONFIGURE)
+	cmake --build $(BUILD_DIR)
+	$(BUILD_DIR)/bench/vantrel_bench $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD_DIR)
