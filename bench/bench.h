@@ -5,5 +5,6 @@
 #include "comparison.h"
 
 void registerRandomBenchmarks();
+void registerVectorBenchmarks();
 
 #endif  // VANTREL_BENCH_BENCH_H

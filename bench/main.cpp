@@ -3,5 +3,6 @@
 
 int main(int argc, char** argv) {
     registerRandomBenchmarks();
+    registerVectorBenchmarks();
     return runComparisons(argc, argv);
 }

@@ -1,0 +1,84 @@
+// cVector3 against GLM's vec3. Each iteration applies the operation to the same 512 pairs of vectors on both
+// sides, as a loop in a user's program would, and stores every result.
+#include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtx/vector_angle.hpp>
+
+#include <random>
+#include <vector>
+
+#include "bench.h"
+#include "geometry/vectortransformation.h"
+
+namespace {
+
+constexpr size_t kPairs = 512;  // three arrays of them stay in the first-level cache
+
+// The same vectors for both sides: components uniform in [−10, 10].
+struct VectorData {
+    std::vector<cVector3> a, b;
+    std::vector<glm::vec3> glmA, glmB;
+
+    VectorData() {
+        std::mt19937 engine(7);
+        std::uniform_real_distribution<float> component(-10.0f, 10.0f);
+        for (size_t i = 0; i < 2 * kPairs; ++i) {
+            const float x = component(engine), y = component(engine), z = component(engine);
+            (i < kPairs ? a : b).push_back(cVector3(x, y, z));
+            (i < kPairs ? glmA : glmB).push_back(glm::vec3(x, y, z));
+        }
+    }
+};
+
+const VectorData& data() {
+    static const VectorData d;
+    return d;
+}
+
+// Stores op(i) for every pair, then tells the compiler that the results are read.
+template <class Op>
+void overPairs(benchmark::State& state, Op op) {
+    std::vector<decltype(op(size_t{0}))> out(kPairs);
+    for (auto _ : state) {
+        for (size_t i = 0; i < kPairs; ++i) out[i] = op(i);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+}  // namespace
+
+void registerVectorBenchmarks() {
+    const auto& d = data();
+    compare("cVector3 dot (%)", 1.0, kPairs,
+            {"vantrel", [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return d.a[i] % d.b[i]; }); }},
+            {{"glm::dot",
+              [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return glm::dot(d.glmA[i], d.glmB[i]); }); }}});
+    compare("cVector3 cross (*)", 1.0, kPairs,
+            {"vantrel", [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return d.a[i] * d.b[i]; }); }},
+            {{"glm::cross",
+              [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return glm::cross(d.glmA[i], d.glmB[i]); }); }}});
+    compare("cVector3 magnitude", 1.0, kPairs,
+            {"vantrel", [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return d.a[i].magnitude(); }); }},
+            {{"glm::length",
+              [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return glm::length(d.glmA[i]); }); }}});
+    compare("cVector3 normalize", 1.0, kPairs,
+            {"vantrel",
+             [&](benchmark::State& s) {
+                 overPairs(s, [&](size_t i) {
+                     cVector3 v = d.a[i];
+                     return v.normalize();
+                 });
+             }},
+            {{"glm::normalize",
+              [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return glm::normalize(d.glmA[i]); }); }}});
+    // glm::angle takes unit vectors; for the vectors of any length that angleBetween takes, a GLM user
+    // normalises both first. Both rows are shown.
+    compare(
+        "angleBetween", 1.0, kPairs,
+        {"vantrel", [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return angleBetween(d.a[i], d.b[i]); }); }},
+        {{"glm::angle(normalize(a), normalize(b))", [&](benchmark::State& s) {
+              overPairs(s, [&](size_t i) { return glm::angle(glm::normalize(d.glmA[i]), glm::normalize(d.glmB[i])); });
+          }}});
+}
