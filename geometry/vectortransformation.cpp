@@ -127,6 +127,41 @@ cAxisAngle::cAxisAngle(float angle, const cVector3& axis) : rotationAngle(angle)
     rotationAxis.normalize();
 }
 
+// -- cPlane --
+
+namespace {
+
+// v without its component along the unit normal n; the scale along n is rounded to float first.
+cVector3 withoutNormalPart(cVector3 v, const cVector3& n) {
+    const float along = v % n;
+    v -= along * n;
+    return v;
+}
+
+}  // namespace
+
+float cPlane::signedDistance(const cVector3& p) const { return (p - point) % normal; }
+
+float cPlane::distanceFromNormalLine(const cVector3& p) const {
+    return withoutNormalPart(point - p, normal).magnitude();
+}
+
+cVector3 cPlane::project(const cVector3& p) const { return point + withoutNormalPart(p - point, normal); }
+
+cVector3 cPlane::intersectLine(const cPlane& line) const {
+    const float d = line.normal % normal;
+    // A line that counts as parallel gets a large factor of d's sign instead of a division by
+    // a value near zero; 0, −0 and NaN give +1e9.
+    float factor = 1e9f;
+    if (!countsAsZero(d)) {
+        factor = static_cast<float>(1.0 / d);
+    } else if (d < 0.0f) {
+        factor = -1e9f;
+    }
+    const float t = ((point - line.point) % normal) * factor;
+    return project(line.point + t * line.normal);
+}
+
 // -- Text stream form --
 
 std::ostream& operator<<(std::ostream& out, const cVector2& v) { return writeFloats(out, v.coord, 2); }

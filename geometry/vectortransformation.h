@@ -386,6 +386,30 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------
+// cPlane: a plane through point with unit normal; also read as a line (point, direction).
+// ---------------------------------------------------------------------------------------
+class cPlane {
+public:
+    /// Stores point and normal as given; nothing is normalised, and the queries assume a unit normal.
+    cPlane(const cVector3& point, const cVector3& normal) : point(point), normal(normal) {}
+
+    /// A point on the plane; for a value read as a line, a point on the line.
+    cVector3 point;
+    /// The unit normal, pointing to the positive side; for a value read as a line, its direction.
+    cVector3 normal;
+
+    /// (p − point) % normal: positive on the side the normal points to.
+    float signedDistance(const cVector3& p) const;
+    /// Distance of p from the line through point along normal (not from the plane).
+    float distanceFromNormalLine(const cVector3& p) const;
+    /// Foot of the perpendicular from p onto the plane; a point on the plane projects onto itself.
+    cVector3 project(const cVector3& p) const;
+    /// Where the line (line.point, direction line.normal) meets the plane, projected onto it; for a line that
+    /// counts as parallel the factor 1/d becomes −1e9 (d < 0) or +1e9, so the result lies far out along the line.
+    cVector3 intersectLine(const cPlane& line) const;
+};
+
+// ---------------------------------------------------------------------------------------
 // Text stream form: the stored fields as numbers in field order, white space between them,
 // nothing before the first or after the last. The stream's own formatting settings apply.
 // A reader extracts straight into the fields; after a failed extraction the stream stays
