@@ -13,6 +13,14 @@ RUN_PACKAGES  := cmake ninja-build g++ libglut-dev libgl-dev libgl1-mesa-dri
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth x11-utils xdotool pkg-config
 # Added for the benchmarks: Google Benchmark and the peer library they compare against.
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev libglm-dev
+# Added for the sanitizer build and the fuzzers: clang with its sanitizer and libFuzzer runtimes,
+# and the symbolizer that turns their reports into file and line.
+SANITIZE_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-14-dev llvm
+# Added for the memory check.
+VALGRIND_PACKAGES := $(TEST_PACKAGES) valgrind
+
+# Seconds that `make fuzz` gives each fuzz target.
+FUZZ_SECONDS ?= 60
 
 CONFIGURE = cmake --preset $(PRESET) -DVANTREL_WERROR=$(WERROR)
 
@@ -21,7 +29,7 @@ CONFIGURE = cmake --preset $(PRESET) -DVANTREL_WERROR=$(WERROR)
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
               --benchmark_display_aggregates_only=true
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test test-sanitize fuzz test-valgrind bench clean
 
 all: build
 
@@ -45,5 +53,26 @@ bench:
 	cmake --build $(BUILD_DIR)
 	$(BUILD_DIR)/bench/vantrel_bench $(BENCH_ARGS)
 
+# The whole test suite built with clang++ as C++20 under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize:
+	scripts/ensure-packages $(SANITIZE_PACKAGES)
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+	ctest --preset sanitize
+
+# Each libFuzzer target for FUZZ_SECONDS, starting from the seed corpus in fuzz/corpus/.
+fuzz:
+	scripts/ensure-packages $(SANITIZE_PACKAGES)
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+
+# The test suite under valgrind memcheck: any memory error or definite leak fails the test.
+test-valgrind:
+	scripts/ensure-packages $(VALGRIND_PACKAGES)
+	cmake --preset valgrind
+	cmake --build --preset valgrind
+	ctest --preset valgrind
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz build-valgrind
