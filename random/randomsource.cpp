@@ -1,7 +1,27 @@
 #include "random/randomsource.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
+
+namespace {
+
+// A double truncated toward zero and taken modulo 2^32, done in floating point so that no
+// value is out of range of a conversion. Every double of magnitude 2^84 or more is a multiple
+// of 2^32 and so gives 0; NaN and the infinities give 0 as well, continuing that.
+uint32_t truncateModulo32(double v) {
+    if (!std::isfinite(v)) return 0;
+    double r = std::fmod(std::trunc(v), 4294967296.0);  // exact, in (−2^32, 2^32), sign of v
+    if (r < 0) r += 4294967296.0;                       // exact: a whole number below 2^33
+    return static_cast<uint32_t>(r);
+}
+
+// The two's complement reading of a 32-bit pattern, without an out-of-range conversion.
+int32_t asSigned(uint32_t bits) {
+    return bits < 0x80000000u ? static_cast<int32_t>(bits) : static_cast<int32_t>(bits - 0x80000000u) + INT32_MIN;
+}
+
+}  // namespace
 
 cRandomSource::cRandomSource() { randomize(); }
 
@@ -32,6 +52,45 @@ int32_t cRandomSource::randomIntInRange(int32_t lo, int32_t hi) {
     const uint32_t span = static_cast<uint32_t>(hi) - base + 1u;
     const uint32_t offset = span == 0 ? randomWord() : randomWord() % span;
     return static_cast<int32_t>(base + offset);
+}
+
+float cRandomSource::randomRealInRange(float lo, float hi) {
+    const float width = static_cast<float>(static_cast<double>(hi) - lo);
+    return static_cast<float>(lo + unitReal() * width);
+}
+
+void cRandomSource::randomUnitCirclePoint(float& x, float& y) {
+    const float angle = randomRealInRange(0.0f, 6.2831855f);  // 2π rounded to float
+    x = static_cast<float>(std::cos(static_cast<double>(angle)));
+    y = static_cast<float>(std::sin(static_cast<double>(angle)));
+}
+
+float cRandomSource::mutateReal(float value, float lo, float hi, float spread) {
+    if (spread == 1.0f) return randomRealInRange(lo, hi);
+    const float width = static_cast<float>(static_cast<double>(hi) - lo);
+    float v = static_cast<float>(signedUnitReal() * spread * width + value);
+    // Raise to lo first, then lower to hi: with reversed bounds the result is hi.
+    if (v < lo) v = lo;
+    if (v > hi) v = hi;
+    return v;
+}
+
+int32_t cRandomSource::mutateInt(int32_t value, int32_t lo, int32_t hi, float spread) {
+    if (spread == 1.0f) return randomIntInRange(lo, hi);
+    // hi − lo with 32-bit wrap-around (a range wider than 2^31 gives a negative span).
+    const int32_t span = asSigned(static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo));
+    const double moved = signedUnitReal() * spread * span + static_cast<float>(value);
+    int32_t v = asSigned(truncateModulo32(moved));
+    if (v < lo) v = lo;
+    if (v > hi) v = hi;
+    return v;
+}
+
+uint32_t cRandomSource::mutate24Bit(uint32_t value, float weight) {
+    if (weight == 1.0f) return random24Bit();
+    const double keep = (1.0 - weight) * value;
+    // The fresh value times the weight is exact in double; the sum is rounded once.
+    return truncateModulo32(static_cast<double>(random24Bit()) * weight + keep);
 }
 
 cRandomSource& cRandomSource::shared() {

@@ -9,9 +9,23 @@
 // An operation that returns without drawing (a zero bound, equal bounds) leaves the state
 // where it was. Seeding also seeds the C library's generator with srand(); rand() itself
 // is never called.
+//
+// Reals in and out are floats; inside an operation the arithmetic is carried in double and
+// rounded to float only where a value is stored (an output coordinate, a width or angle, the
+// result). The unit real u = raw / 2^32 is exact in double, and the draws use u itself,
+// never its float rounding (which is 1.0 for the 128 topmost raw values).
+//
+// mutateInt and mutate24Bit truncate a double toward zero and take it modulo 2^32 in floating
+// point, so every input has a defined result: a NaN or infinite intermediate (from a NaN or
+// infinite spread or weight) gives 0, as every double of magnitude 2^84 or more does.
+//
+// Only draws whose arithmetic is exact before the final rounding are inline here, so that a
+// user's translation unit compiled with floating-point contraction (fused multiply-add)
+// still gets the library's results; longer double chains live in randomsource.cpp.
 #ifndef VANTREL_RANDOM_RANDOMSOURCE_H
 #define VANTREL_RANDOM_RANDOMSOURCE_H
 
+#include <cmath>
 #include <cstdint>
 
 class cRandomSource {
@@ -33,8 +47,11 @@ public:
     uint32_t randomWord() {
         // The low bits of a power-of-two LCG have short periods (bit k repeats after
         // 2^(k+1) steps), so only the high half of each state reaches the caller.
-        const uint32_t first = step();
-        const uint32_t second = step();
+        // Both states come straight from the current one (the second through the squared
+        // multiplier), so the two multiplications run side by side rather than one after the other.
+        const uint32_t first = state * MULTIPLIER + INCREMENT;
+        const uint32_t second = state * MULTIPLIER_TWICE + INCREMENT_TWICE;
+        state = second;
         return (first & 0xFFFF0000u) | (second >> 16);
     }
     /// 0 … n−1 by plain modulo; 0, without drawing, when n is 0.
@@ -48,16 +65,90 @@ public:
     /// 0 … 0xFFFFFF: the lowest 24 bits of a raw value.
     uint32_t random24Bit() { return randomWord() & 0xFFFFFFu; }
 
+    // -- Coins, signs and reals --
+
+    /// True with probability p: u < p, so false for p <= 0 or NaN and true for p >= 1; p == 0.5 uses the lowest bit.
+    bool randomBool(float p) {
+        // The p == 0.5 case is a fair coin from the lowest bit, where the general case reads the highest ones.
+        if (p == 0.5f) return (randomWord() & 1u) != 0;
+        return unitReal() < p;
+    }
+    /// u rounded to float: in [0, 1], where 1.0 comes from the 128 topmost raw values.
+    float randomUnitReal() {
+        // Scaling by a power of two commutes with rounding, so rounding the raw value to float and then
+        // scaling gives exactly u rounded to float, with one conversion fewer.
+        return static_cast<float>(randomWord()) * 0x1p-32f;
+    }
+    /// +1 when the raw value is odd, −1 when it is even.
+    float randomSign() { return (randomWord() & 1u) != 0 ? 1.0f : -1.0f; }
+    /// 2u − 1 rounded to float: in [−1, 1], where 1.0 comes from the 64 topmost raw values.
+    float randomSignedUnitReal() { return static_cast<float>(signedUnitReal()); }
+    /// lo + u × (hi − lo), the width rounded to float: in [lo, hi) or (hi, lo]; lo, after one draw, when lo == hi.
+    float randomRealInRange(float lo, float hi);
+
+    // -- Points --
+
+    /// A point of the unit disc by rejection (x² + y² <= 1), each coordinate a randomSignedUnitReal.
+    void randomUnitDiscPoint(float& x, float& y) {
+        // The squares of floats are exact in double, so the sum is rounded once whatever the compiler fuses.
+        do {
+            x = randomSignedUnitReal();
+            y = randomSignedUnitReal();
+        } while (squared(x) + squared(y) > 1.0);
+    }
+    /// A point of the unit circle at an angle randomRealInRange(0, 2π as a float).
+    void randomUnitCirclePoint(float& x, float& y);
+    /// A point of the unit ball by rejection (x² + y² + z² <= 1), drawn x, y, z.
+    void randomUnitBallPoint(float& x, float& y, float& z) {
+        do {
+            x = randomSignedUnitReal();
+            y = randomSignedUnitReal();
+            z = randomSignedUnitReal();
+        } while (squared(x) + squared(y) + squared(z) > 1.0);
+    }
+    /// A unit ball point divided by its float length, drawn again while that length is 0.001 or less.
+    void randomUnitSpherePoint(float& x, float& y, float& z) {
+        float length = 0.0f;
+        while (!(length > 0.001)) {
+            randomUnitBallPoint(x, y, z);
+            length = static_cast<float>(std::sqrt(squared(x) + squared(y) + squared(z)));
+        }
+        // A float quotient is the double quotient rounded to float (double carries more than twice
+        // float's 24 bits, so rounding twice never differs), so the divisions are done in float.
+        x /= length;
+        y /= length;
+        z /= length;
+    }
+
+    // -- Mutations --
+
+    /// value + s × spread × (hi − lo), s = 2u − 1, rounded and clamped to lo, then hi; spread 1: randomRealInRange(lo,
+    /// hi).
+    float mutateReal(float value, float lo, float hi, float spread);
+    /// float(value) + s × spread × (hi − lo), truncated modulo 2^32, clamped to lo, then hi; spread 1:
+    /// randomIntInRange.
+    int32_t mutateInt(int32_t value, int32_t lo, int32_t hi, float spread);
+    /// random24Bit() × weight + (1 − weight) × value, truncated modulo 2^32; weight 1: random24Bit() itself.
+    uint32_t mutate24Bit(uint32_t value, float weight);
+
     // -- Shared instance --
 
     /// The geometry library's generator: created with seed 1 on first use, never destroyed.
     static cRandomSource& shared();
 
 private:
-    uint32_t step() {
-        state = state * 214013u + 2531011u;
-        return state;
-    }
+    // The recurrence state * MULTIPLIER + INCREMENT, and the same applied twice in one step.
+    static constexpr uint32_t MULTIPLIER = 214013u;
+    static constexpr uint32_t INCREMENT = 2531011u;
+    static constexpr uint32_t MULTIPLIER_TWICE = MULTIPLIER * MULTIPLIER;
+    static constexpr uint32_t INCREMENT_TWICE = MULTIPLIER * INCREMENT + INCREMENT;
+
+    // u = raw / 2^32, exact in double.
+    double unitReal() { return static_cast<double>(randomWord()) * 0x1p-32; }
+    // 2u − 1 = (raw − 2^31) / 2^31, exact in double (so fusing cannot change it).
+    double signedUnitReal() { return static_cast<double>(randomWord()) * 0x1p-31 - 1.0; }
+    // The square of a float, exact in double.
+    static double squared(float v) { return static_cast<double>(v) * v; }
 
     uint32_t seed;   // the seed last given; kept for inspection in a debugger, never read back
     uint32_t state;  // running state of the recurrence
