@@ -1,0 +1,100 @@
+// Fuzz target for the stream readers of the geometry values: the input, taken as text, is read into
+// each value type. Every reader must leave the value's fields, the stream's state and its read
+// position exactly as reading the fields one by one with the stream's own extraction does, starting
+// from the same prefilled value (so fields after a failure keep their old values). A value read whole
+// and finite must come back the same after being written and read again.
+#include "geometry/vectortransformation.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void require(bool kept, const char* type, const char* promise) {
+    if (kept) return;
+    std::fprintf(stderr, "reading a %s broke its promise: %s\n", type, promise);
+    std::abort();
+}
+
+// The numbers of a text, split at white space.
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> result;
+    for (std::string w; in >> w;) result.push_back(w);
+    return result;
+}
+
+// Nine significant digits give back every float exactly.
+template <typename T>
+std::string written(const T& value) {
+    std::ostringstream out;
+    out.precision(9);
+    out << value;
+    return out.str();
+}
+
+std::streamoff readPosition(std::istream& in) {
+    in.clear();
+    return in.tellg();
+}
+
+// The reference reading: the float fields in text order, then for a cAxisAngle its dimension,
+// which is stored only when its integer was read.
+struct sFields {
+    std::vector<float> floats;
+    bool hasDimension = false;
+    int dimension = 0;
+
+    void readFrom(std::istream& in) {
+        for (float& f : floats) in >> f;
+        if (!hasDimension) return;
+        int d = 0;
+        if (in >> d) dimension = d;
+    }
+    std::string text() const {
+        std::ostringstream out;
+        out.precision(9);
+        for (float f : floats) out << f << ' ';
+        if (hasDimension) out << dimension;
+        return out.str();
+    }
+    bool allFinite() const {
+        for (float f : floats)
+            if (!std::isfinite(f)) return false;
+        return true;
+    }
+};
+
+// `value` and `fields` hold the same prefilled contents.
+template <typename T>
+void checkReader(const char* type, const std::string& text, T value, sFields fields) {
+    const T prefilled = value;
+    std::istringstream in(text), reference(text);
+    in >> value;
+    fields.readFrom(reference);
+    require(in.rdstate() == reference.rdstate(), type, "stream state as the field-by-field reading leaves it");
+    require(readPosition(in) == readPosition(reference), type, "reads exactly the characters of its fields");
+    require(words(written(value)) == words(fields.text()), type, "fields as the field-by-field reading gives them");
+
+    if (reference.fail() || !fields.allFinite()) return;
+    T again = prefilled;
+    std::istringstream back(written(value));
+    back >> again;
+    require(!back.fail() && written(again) == written(value), type, "written and read back unchanged");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    checkReader("cVector2", text, cVector2(101, 102), {{101, 102}});
+    checkReader("cVector3", text, cVector3(101, 102, 103), {{101, 102, 103}});
+    checkReader("cAxisAngle", text, cAxisAngle(0.25f, cVector3(0, 1, 0)), {{0.25f, 0, 1, 0}, true, 3});
+    return 0;
+}
