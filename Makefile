@@ -8,9 +8,10 @@ WERROR    ?= $(if $(CI),ON,OFF)
 
 # Packages for building and running the program.
 RUN_PACKAGES  := cmake ninja-build g++ libglut-dev libgl-dev libgl1-mesa-dri
-# Added for the tests: GoogleTest, an X server with key injection for the end-to-end tests,
-# and pkg-config for the test of vantrel.pc.
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth x11-utils xdotool pkg-config
+# Added for the tests: GoogleTest, an X server with key injection for the end-to-end tests
+# (Xlib, XTest and libpng for their screenshots), and pkg-config for the test of vantrel.pc.
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth x11-utils xdotool pkg-config \
+                 libx11-dev libxtst-dev libpng-dev
 # Added for the benchmarks: Google Benchmark and the peer library they compare against.
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev libglm-dev
 # Added for the sanitizer build and the fuzzers: clang with its sanitizer and libFuzzer runtimes,

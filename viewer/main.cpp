@@ -1,0 +1,132 @@
+// vantrel: a GLUT window animating the closed curve x = 4·cos(5t), y = 3·sin(3t).
+//
+// A red frame marks the world rectangle [-4, 4] x [-3, 3]. The newest stretch of the
+// curve is drawn as a black trail of 80 points, 0.02 apart in t, with a yellow ball at
+// its head; every frame moves the trail on by one step, at most 50 frames a second.
+//
+// Keys:
+//   space   draw one frame (also while paused)
+//   a       pause or resume the animation
+//   r       new random frequencies: two different whole numbers from 4 to 17
+//   q       quit, with exit status -1 (255)
+// Every other key does nothing, upper case included. GLUT hands over characters, not
+// keys, so with Caps Lock on the a key arrives as 'A' and is ignored. The mouse is ignored.
+// Closing the window through the window manager is left to GLUT, which ends the program.
+
+#include "random/randomsource.h"
+#include "viewer/clock.h"
+#include "viewer/scene.h"
+
+#include <GL/glut.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+// ---------------------------------------------------------------------------
+// Window
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const int WINDOW_WIDTH = 640;
+const int WINDOW_HEIGHT = 480;
+const int WINDOW_X = 100;  // screen position of the window's top-left corner
+const int WINDOW_Y = 150;
+const char* const WINDOW_TITLE = "Vantrel, Ver. 1, Sept 1, 2003, Dravelin";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Globals
+// ---------------------------------------------------------------------------
+
+// Chooses the frequencies for r; seeded from the calendar time during static
+// initialisation, so every run shows other figures.
+cRandomSource randomSource;
+
+// ---------------------------------------------------------------------------
+// Frame pacing
+// ---------------------------------------------------------------------------
+//
+// A frame lasts max(drawing time, frameDelay): the deadline is taken before drawing, so
+// the drawing counts towards the delay and a slow frame is followed by no wait at all.
+// The idle callback sleeps until the deadline rather than spinning on the clock, so the
+// processor is free in between; events that arrive meanwhile are handled by GLUT as soon
+// as the callback returns, between two frames.
+//
+// While paused, no idle callback is registered at all: GLUT then blocks waiting for the
+// next event instead of calling an idle callback in a tight loop. The a key registers it
+// again.
+
+void idle();
+
+namespace {
+
+// Registers the idle callback exactly while the animation runs.
+void followAnimationSwitch() { glutIdleFunc(animating != 0 ? idle : nullptr); }
+
+}  // namespace
+
+void idle() {
+    if (animating == 0) {
+        return;
+    }
+    const int64_t deadline = static_cast<int64_t>(frameDelay * 1000) + elapsedMilliseconds();
+    display();
+    sleepUntilMilliseconds(deadline);
+}
+
+// ---------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------
+
+void keyboard(unsigned char key, int, int) {
+    switch (key) {
+        case ' ':
+            display();
+            break;
+        case 'a':
+            animating ^= 1;
+            followAnimationSwitch();
+            break;
+        case 'q':
+            std::exit(-1);
+        case 'r':
+            // Two different whole frequencies from 4 to 17. The trail goes on from where it
+            // is, and the new figure shows from the next frame on.
+            xFrequency = randomSource.randomIntInRange(2, 15) + 2;
+            yFrequency = xFrequency;
+            while (yFrequency == xFrequency) {
+                yFrequency = randomSource.randomIntInRange(2, 15) + 2;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void mouse(int, int, int, int) {}
+
+void motion(int, int) {}
+
+// ---------------------------------------------------------------------------
+// Main
+// ---------------------------------------------------------------------------
+
+int main(int argc, char** argv) {
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
+    glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    glutInitWindowPosition(WINDOW_X, WINDOW_Y);
+    glutCreateWindow(WINDOW_TITLE);
+
+    glutDisplayFunc(display);
+    glutKeyboardFunc(keyboard);
+    glutMouseFunc(mouse);
+    glutMotionFunc(motion);
+    followAnimationSwitch();
+
+    initGL();
+    glutMainLoop();
+    return 0;
+}
