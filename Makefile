@@ -30,7 +30,7 @@ CONFIGURE = cmake --preset $(PRESET) -DVANTREL_WERROR=$(WERROR)
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
               --benchmark_display_aggregates_only=true
 
-.PHONY: all build run test test-sanitize fuzz test-valgrind bench clean
+.PHONY: all build run test test-sanitize fuzz test-valgrind bench bench-build bench-viewer clean
 
 all: build
 
@@ -48,11 +48,18 @@ test:
 	cmake --build $(BUILD_DIR)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j 2
 
-bench:
+bench-build:
 	scripts/ensure-packages $(BENCH_PACKAGES)
 	$(CONFIGURE)
 	cmake --build $(BUILD_DIR)
+
+# Our libraries beside their peers, with the table of ratios ours/peer.
+bench: bench-build
 	$(BUILD_DIR)/bench/vantrel_bench $(BENCH_ARGS)
+
+# The program itself under Xvfb: frames a second, frame intervals, processor time animating and paused.
+bench-viewer: bench-build
+	scripts/bench-viewer $(BUILD_DIR)
 
 # The whole test suite built with clang++ as C++20 under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:

@@ -1,0 +1,60 @@
+// vantrel_draw_cost: the processor time that drawing the viewer's frames costs on its own. It opens the window
+// as the program does and draws the same frames (display(), which also advances the trail) back to back from
+// GLUT's idle callback, without any wait. After a warm-up it times a number of frames and prints
+//   frames <n> processor_s <s> wall_s <s>
+// then exits. Usage: vantrel_draw_cost [frames]   (default 1000)
+#include <GL/glut.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "viewer/scene.h"
+
+namespace {
+
+constexpr int kWarmUpFrames = 100;
+int timedFrames = 1000;
+int framesDrawn = 0;
+double wallStart = 0, processorStart = 0;
+
+double seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void drawBackToBack() {
+    if (framesDrawn == kWarmUpFrames) {
+        wallStart = seconds(CLOCK_MONOTONIC);
+        processorStart = seconds(CLOCK_PROCESS_CPUTIME_ID);
+    }
+    if (framesDrawn == kWarmUpFrames + timedFrames) {
+        std::printf("frames %d processor_s %.6f wall_s %.6f\n", timedFrames,
+                    seconds(CLOCK_PROCESS_CPUTIME_ID) - processorStart, seconds(CLOCK_MONOTONIC) - wallStart);
+        std::exit(0);
+    }
+    display();
+    ++framesDrawn;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    glutInit(&argc, argv);
+    if (argc > 1) timedFrames = std::atoi(argv[1]);
+    if (timedFrames < 1) {
+        std::fprintf(stderr, "usage: vantrel_draw_cost [frames]\n");
+        return 2;
+    }
+    // The program's window: double-buffered RGB, 640 x 480.
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
+    glutInitWindowSize(640, 480);
+    glutInitWindowPosition(100, 150);
+    glutCreateWindow("drawing cost");
+    glutDisplayFunc(display);
+    glutIdleFunc(drawBackToBack);
+    initGL();
+    glutMainLoop();
+    return 0;
+}
