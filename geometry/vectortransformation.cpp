@@ -1,5 +1,6 @@
 #include "geometry/vectortransformation.h"
 
+#include <cassert>
 #include <istream>
 #include <ostream>
 
@@ -183,5 +184,238 @@ std::istream& operator>>(std::istream& in, cAxisAngle& r) {
     // target, and dimension must keep its value unless an integer was read.
     int dimension = 0;
     if (in >> dimension) r.dimension = dimension;
+    return in;
+}
+
+// -- cMatrix2 --
+
+cVector2 cMatrix2::column(int i) const {
+    // clang-format off
+    assert(0<=i && i<= 2);
+    // clang-format on
+    return cVector2(m[0][i], m[1][i]);
+}
+
+void cMatrix2::setColumn(int i, const cVector2& v) {
+    // clang-format off
+    assert(0<=i && i<= 2);
+    // clang-format on
+    m[0][i] = v.x();
+    m[1][i] = v.y();
+}
+
+void cMatrix2::orthonormalize() {
+    cVector2 tan = column(0);
+    cVector2 norm = column(1);
+    tan.normalize();
+    // The dot product is rounded to float before it scales tan.
+    norm -= (norm % tan) * tan;
+    norm.normalize();
+    // clang-format off
+    assert(fabs(norm%tan) < cVector2::PRACTICALLY_ZERO);
+    // clang-format on
+    setColumn(0, tan);
+    setColumn(1, norm);
+}
+
+void cMatrix2::setRotationScale(float angle, float scale) {
+    // The double sine and cosine are scaled before the one rounding to float.
+    const double c = std::cos(static_cast<double>(angle));
+    const double s = std::sin(static_cast<double>(angle));
+    m[0][0] = static_cast<float>(c * scale);
+    m[0][1] = static_cast<float>(s * -scale);
+    m[1][0] = static_cast<float>(s * scale);
+    m[1][1] = static_cast<float>(c * scale);
+}
+
+void cMatrix2::setRotationScaleAbout(cVector2 centre, float angle, float scale) {
+    setRotationScale(angle, scale);
+    m[0][2] = 0.0f;
+    m[1][2] = 0.0f;
+    // Shift by what the linear part does to the centre, so that the centre stays where it is.
+    translate(centre - *this * centre);
+}
+
+cMatrix2 cMatrix2::rigidInverse() const {
+    cMatrix2 t;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            t.m[i][j] = m[j][i];
+            t.m[i][2] = static_cast<float>(t.m[i][2] - static_cast<double>(t.m[i][j]) * m[j][2]);
+        }
+    return t;
+}
+
+cMatrix2 cMatrix2::inverseTranspose() const { return rigidInverse().transpose(); }
+
+float cMatrix2::scaleFactor() const { return cVector2(m[0][0], m[1][0]).magnitude(); }
+
+cMatrix2 cMatrix2::rotation(float angle) {
+    const double c = std::cos(static_cast<double>(angle));
+    const double s = std::sin(static_cast<double>(angle));
+    cMatrix2 r;
+    r.m[0][0] = static_cast<float>(c);
+    r.m[0][1] = static_cast<float>(-s);
+    r.m[1][0] = static_cast<float>(s);
+    r.m[1][1] = static_cast<float>(c);
+    return r;
+}
+
+cMatrix2 cMatrix2::rotation(const cAxisAngle& r) { return r.angle() == 0.0f ? cMatrix2() : rotation(r.angle()); }
+
+cMatrix2 cMatrix2::rotationOnto(cVector2 from, cVector2 to) {
+    const float c = static_cast<float>(static_cast<double>(from.x()) * to.x() + static_cast<double>(from.y()) * to.y());
+    const float s = static_cast<float>(static_cast<double>(from.x()) * to.y() - static_cast<double>(from.y()) * to.x());
+    return cMatrix2(c, s, 0, -s, c, 0, 0, 0, 1);
+}
+
+cVector2 cVector2::rotate(float angle) {
+    // No multiplication at all for 0: an infinite component times a zero cell would become NaN.
+    if (angle != 0.0f) *this *= cMatrix2::rotation(angle);
+    return *this;
+}
+
+cVector2 cVector2::rotate(const cAxisAngle& r) {
+    if (r.angle() != 0.0f) *this *= cMatrix2::rotation(r);
+    return *this;
+}
+
+// -- cMatrix3 --
+
+cVector3 cMatrix3::column(int i) const {
+    // clang-format off
+    assert(0<=i && i<= 3);
+    // clang-format on
+    return cVector3(m[0][i], m[1][i], m[2][i]);
+}
+
+void cMatrix3::setColumn(int i, const cVector3& v) {
+    // clang-format off
+    assert(0<=i && i<= 3);
+    // clang-format on
+    m[0][i] = v.x();
+    m[1][i] = v.y();
+    m[2][i] = v.z();
+}
+
+void cMatrix3::orthonormalize() {
+    cVector3 tan = column(0);
+    cVector3 norm = column(1);
+    tan.normalize();
+    // The dot product is rounded to float before it scales tan.
+    norm -= (norm % tan) * tan;
+    norm.normalize();
+    // clang-format off
+    assert(fabs(norm%tan) < cVector3::PRACTICALLY_ZERO && "Failure in cMatrix3::orthonormalize.");
+    // clang-format on
+    setColumn(0, tan);
+    setColumn(1, norm);
+    setColumn(2, tan * norm);
+}
+
+namespace {
+
+// Identity with the cosine and sine written into the four cells of the plane of axes a and b, so that a positive
+// angle turns axis a towards axis b.
+cMatrix3 axisRotation(float angle, int a, int b) {
+    const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
+    const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
+    cMatrix3 r;
+    r.m[a][a] = c;
+    r.m[a][b] = -s;
+    r.m[b][a] = s;
+    r.m[b][b] = c;
+    return r;
+}
+
+}  // namespace
+
+cMatrix3 cMatrix3::rotationX(float angle) { return axisRotation(angle, 1, 2); }
+
+cMatrix3 cMatrix3::rotationY(float angle) { return axisRotation(angle, 2, 0); }
+
+cMatrix3 cMatrix3::rotationZ(float angle) { return axisRotation(angle, 0, 1); }
+
+cMatrix3 cMatrix3::rotation(const cAxisAngle& r) {
+    if (r.angle() == 0.0f) return cMatrix3();
+    const double cosine = std::cos(static_cast<double>(r.angle()));
+    const float c = static_cast<float>(cosine);
+    // 1 − cos from the unrounded cosine: for small angles the rounded one would lose most of its digits.
+    const float t = static_cast<float>(1.0 - cosine);
+    const float s = static_cast<float>(std::sin(static_cast<double>(r.angle())));
+    const cVector3 axis = r.axis();
+    const double x = axis.x(), y = axis.y(), z = axis.z();
+    // Each cell is evaluated left to right in double and rounded once.
+    return cMatrix3(static_cast<float>(x * x * t + c), static_cast<float>(x * y * t + z * s),
+                    static_cast<float>(x * z * t - y * s), 0.0f,  // column 0
+                    static_cast<float>(x * y * t - z * s), static_cast<float>(y * y * t + c),
+                    static_cast<float>(y * z * t + x * s), 0.0f,  // column 1
+                    static_cast<float>(x * z * t + y * s), static_cast<float>(y * z * t - x * s),
+                    static_cast<float>(z * z * t + c), 0.0f,  // column 2
+                    0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+cMatrix3 cMatrix3::rotationOnto(const cVector3& from, const cVector3& to) {
+    const float angle = angleBetween(from, to);
+    if (angle == 0.0f) return cMatrix3();
+    cVector3 axis = from * to;
+    if (countsAsZero(axis.magnitude())) {
+        // The cross product is too short to give a direction. For short vectors at an angle the cross product of
+        // their directions still gives one; for parallel or opposite ones any axis perpendicular to from turns it
+        // onto the direction of to. Both lengths are nonzero here, or the angle would have been 0.
+        const cVector3 fromDirection = from / from.magnitude();
+        axis = fromDirection * (to / to.magnitude());
+        if (countsAsZero(axis.magnitude())) axis = fromDirection.perpendicular();
+    }
+    return rotation(cAxisAngle(angle, axis));
+}
+
+cMatrix3 cMatrix3::rigidInverse() const {
+    cMatrix3 t;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            t.m[i][j] = m[j][i];
+            t.m[i][3] = static_cast<float>(t.m[i][3] - static_cast<double>(t.m[i][j]) * m[j][3]);
+        }
+    return t;
+}
+
+cMatrix3 cMatrix3::inverseTranspose() const { return rigidInverse().transpose(); }
+
+float cMatrix3::scaleFactor() const { return cVector3(m[0][0], m[1][0], m[2][0]).magnitude(); }
+
+cVector3 cVector3::rotate(float angle) { return rotate(cAxisAngle(angle)); }
+
+cVector3 cVector3::rotate(const cAxisAngle& r) {
+    // No multiplication at all for 0: an infinite component times a zero cell would become NaN.
+    if (r.angle() != 0.0f) *this *= cMatrix3::rotation(r);
+    return *this;
+}
+
+// -- Text stream form of the matrices --
+
+std::ostream& operator<<(std::ostream& out, const cMatrix2& a) {
+    for (int r = 0; r < 3; ++r) {
+        if (r > 0) out << ' ';
+        writeFloats(out, a.m[r], 3);
+    }
+    return out;
+}
+
+std::istream& operator>>(std::istream& in, cMatrix2& a) {
+    for (auto& row : a.m) readFloats(in, row, 3);
+    return in;
+}
+
+std::ostream& operator<<(std::ostream& out, const cMatrix3& a) {
+    for (int r = 0; r < 4; ++r) {
+        if (r > 0) out << ' ';
+        writeFloats(out, a.m[r], 4);
+    }
+    return out;
+}
+
+std::istream& operator>>(std::istream& in, cMatrix3& a) {
+    for (auto& row : a.m) readFloats(in, row, 4);
     return in;
 }

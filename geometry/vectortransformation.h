@@ -158,6 +158,15 @@ public:
         return *this;
     }
 
+    // -- Transforms (defined with cMatrix2) --
+
+    /// Becomes the point a · v, translation included.
+    void operator*=(const cMatrix2& a);
+    /// Turns by angle (radians, counterclockwise) and returns a copy; unchanged, with no arithmetic, for exactly 0.
+    cVector2 rotate(float angle);
+    /// Turns by r.angle() whatever r's axis and returns a copy; unchanged, with no arithmetic, for exactly 0.
+    cVector2 rotate(const cAxisAngle& r);
+
     // -- Random and constants --
 
     /// A random unit vector (cos a, sin a) from one randomUnitCirclePoint draw of cRandomSource::shared().
@@ -302,6 +311,15 @@ public:
         return *this;
     }
 
+    // -- Transforms (defined with cMatrix3) --
+
+    /// Becomes the point a · v, translation included.
+    void operator*=(const cMatrix3& a);
+    /// Turns about z by angle through the planar cAxisAngle(angle) and returns a copy; unchanged for exactly 0.
+    cVector3 rotate(float angle);
+    /// Turns by r.angle() about r.axis() and returns a copy; unchanged, with no arithmetic, for exactly 0.
+    cVector3 rotate(const cAxisAngle& r);
+
     // -- Random and constants --
 
     /// A random unit vector from one randomUnitSpherePoint draw of cRandomSource::shared().
@@ -428,5 +446,245 @@ std::istream& operator>>(std::istream& in, cVector3& v);
 std::ostream& operator<<(std::ostream& out, const cAxisAngle& r);
 /// Reads the angle and the axis as written (unnormalised); dimension is stored only when its integer was read.
 std::istream& operator>>(std::istream& in, cAxisAngle& r);
+
+// ---------------------------------------------------------------------------------------
+// cMatrix2: a homogeneous transform of the plane.
+// ---------------------------------------------------------------------------------------
+
+/// A 3 × 3 homogeneous transform of the plane acting on points (x, y, 1); the identity when default-built.
+class cMatrix2 {
+public:
+    /// Cells row by row, m[row][column]; column 2 is the translation, row 2 is (0, 0, 1) in built matrices.
+    float m[3][3];
+
+    /// The identity.
+    cMatrix2() : m{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}} {}
+    /// Cells given column by column (x column, y column, translation column, each rows 0 to 2), stored as given.
+    cMatrix2(float xx, float xy, float xw, float yx, float yy, float yw, float tx, float ty, float tw)
+        : m{{xx, yx, tx}, {xy, yy, ty}, {xw, yw, tw}} {}
+    /// Columns (xColumn, 0), (yColumn, 0) and (translation, 1).
+    cMatrix2(cVector2 xColumn, cVector2 yColumn, cVector2 translation)
+        : m{{xColumn.x(), yColumn.x(), translation.x()}, {xColumn.y(), yColumn.y(), translation.y()}, {0, 0, 1}} {}
+    /// As the three-column form with the fourth vector as translation; the third vector is not read.
+    cMatrix2(cVector2 xColumn, cVector2 yColumn, cVector2 /*unused*/, cVector2 translation)
+        : cMatrix2(xColumn, yColumn, translation) {}
+
+    /// Stores nine cells given column by column, exactly as the nine-float constructor; nothing is checked.
+    void set(float xx, float xy, float xw, float yx, float yy, float yw, float tx, float ty, float tw) {
+        *this = cMatrix2(xx, xy, xw, yx, yy, yw, tx, ty, tw);
+    }
+    /// Becomes the identity.
+    void setIdentity() { *this = cMatrix2(); }
+    /// Rows 0 and 1 of column i (2 is the translation); asserts 0 ≤ i ≤ 2.
+    cVector2 column(int i) const;
+    /// Writes x and y into rows 0 and 1 of column i, leaving row 2; asserts 0 ≤ i ≤ 2.
+    void setColumn(int i, const cVector2& v);
+    /// Gram–Schmidt on columns 0 and 1 keeping the orientation; asserts the result is orthogonal, which parallel
+    /// or zero columns fail (a zero column becomes (1, 0)).
+    void orthonormalize();
+    /// Linear part becomes scale times the rotation by angle; translation and row 2 keep their values.
+    void setRotationScale(float angle, float scale);
+    /// Rotation by angle and scaling about a fixed centre; the old translation is discarded, row 2 is kept.
+    void setRotationScaleAbout(cVector2 centre, float angle, float scale);
+    /// Adds t to the translation.
+    void translate(cVector2 t) {
+        m[0][2] += t.x();
+        m[1][2] += t.y();
+    }
+    /// Becomes this · b (b applied first); safe when b is this matrix.
+    cMatrix2& operator*=(const cMatrix2& b);
+    /// The transposed matrix, so a translation moves into row 2.
+    cMatrix2 transpose() const;
+    /// [Rᵀ, −Rᵀ·t] of the linear part R and translation t: the inverse only when R is a rotation, never checked.
+    cMatrix2 rigidInverse() const;
+    /// transpose() of rigidInverse(): linear part R again, zero translation, −Rᵀ·t in row 2.
+    cMatrix2 inverseTranspose() const;
+    /// Length of column 0.
+    float scaleFactor() const;
+
+    /// Rotation by angle (radians, counterclockwise) about the origin, computed for every angle.
+    static cMatrix2 rotation(float angle);
+    /// Rotation by r.angle() whatever its axis; the identity when the angle is exactly 0.
+    static cMatrix2 rotation(const cAxisAngle& r);
+    /// Rows (c, −s, 0), (s, c, 0) from the dot and cross products: for unit vectors the turn taking from onto to,
+    /// for others that turn scaled by |from|·|to|.
+    static cMatrix2 rotationOnto(cVector2 from, cVector2 to);
+    /// Identity with translation t.
+    static cMatrix2 translation(cVector2 t) { return cMatrix2(cVector2(1, 0), cVector2(0, 1), t); }
+    /// Identity with s in cells (0, 0) and (1, 1).
+    static cMatrix2 scaling(float s) { return cMatrix2(cVector2(s, 0), cVector2(0, s), cVector2(0, 0)); }
+};
+
+// The product and the point transform are inline for speed. Every multiplication in them is of two floats, which
+// is exact in double, so a fused multiply-add rounds exactly as the separate steps do: the results do not depend
+// on whether the including program lets the compiler contract.
+
+/// The product a · b (b applied first): each cell sums its four terms in order, rounding the running sum to float
+/// after every term; row 2 is (0, 0, 1) whatever rows 2 of a and b hold.
+inline cMatrix2 operator*(const cMatrix2& a, const cMatrix2& b) {
+    cMatrix2 t;
+    for (int i = 0; i < 2; ++i) {
+        float* row = t.m[i];
+        for (int j = 0; j < 3; ++j) row[j] = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const double aik = a.m[i][k];
+            for (int j = 0; j < 3; ++j) row[j] = static_cast<float>(row[j] + aik * b.m[k][j]);
+        }
+    }
+    return t;
+}
+
+inline cMatrix2& cMatrix2::operator*=(const cMatrix2& b) { return *this = *this * b; }
+
+/// The point a · p, translation included: (x·m(r,0) + y·m(r,1)) + m(r,2) in double, rounded once; row 2 is not read.
+inline cVector2 operator*(const cMatrix2& a, const cVector2& p) {
+    const double x = p.x(), y = p.y();
+    return cVector2(static_cast<float>((x * a.m[0][0] + y * a.m[0][1]) + a.m[0][2]),
+                    static_cast<float>((x * a.m[1][0] + y * a.m[1][1]) + a.m[1][2]));
+}
+
+inline void cVector2::operator*=(const cMatrix2& a) { *this = a * *this; }
+
+inline cMatrix2 cMatrix2::transpose() const {
+    cMatrix2 t;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) t.m[r][c] = m[c][r];
+    return t;
+}
+
+/// Writes the nine cells row by row, separated by single spaces, with the stream's own number settings.
+std::ostream& operator<<(std::ostream& out, const cMatrix2& a);
+/// Reads nine cells row by row across any white space; after a failed extraction the later cells keep their values.
+std::istream& operator>>(std::istream& in, cMatrix2& a);
+
+// ---------------------------------------------------------------------------------------
+// cMatrix3: a homogeneous transform of space.
+// ---------------------------------------------------------------------------------------
+
+/// A 4 × 4 homogeneous transform of space acting on points (x, y, z, 1); the identity when default-built.
+class cMatrix3 {
+public:
+    /// Cells row by row, m[row][column]; column 3 is the translation, row 3 is (0, 0, 0, 1) in built matrices.
+    float m[4][4];
+
+    /// The identity.
+    cMatrix3() : m{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}} {}
+    /// Cells given column by column (x, y, z and translation columns, each rows 0 to 3), stored as given.
+    cMatrix3(float xx, float xy, float xz, float xw, float yx, float yy, float yz, float yw, float zx, float zy,
+             float zz, float zw, float tx, float ty, float tz, float tw)
+        : m{{xx, yx, zx, tx}, {xy, yy, zy, ty}, {xz, yz, zz, tz}, {xw, yw, zw, tw}} {}
+    /// Sixteen cells from an array, column by column (elements 0–3 are column 0), stored as given.
+    explicit cMatrix3(const float* columnMajor16) { set(columnMajor16); }
+    /// Columns (xColumn, 0), (yColumn, 0), (zColumn, 0) and (translation, 1).
+    cMatrix3(cVector3 xColumn, cVector3 yColumn, cVector3 zColumn, cVector3 translation)
+        : m{{xColumn.x(), yColumn.x(), zColumn.x(), translation.x()},
+            {xColumn.y(), yColumn.y(), zColumn.y(), translation.y()},
+            {xColumn.z(), yColumn.z(), zColumn.z(), translation.z()},
+            {0, 0, 0, 1}} {}
+    /// The plane transform a with z passed through: its linear part upper left, its translation in column 3; row 2
+    /// of a is not read.
+    explicit cMatrix3(const cMatrix2& a)
+        : m{{a.m[0][0], a.m[0][1], 0, a.m[0][2]}, {a.m[1][0], a.m[1][1], 0, a.m[1][2]}, {0, 0, 1, 0}, {0, 0, 0, 1}} {}
+
+    /// Stores sixteen cells given column by column, exactly as the sixteen-float constructor; nothing is checked.
+    void set(float xx, float xy, float xz, float xw, float yx, float yy, float yz, float yw, float zx, float zy,
+             float zz, float zw, float tx, float ty, float tz, float tw) {
+        *this = cMatrix3(xx, xy, xz, xw, yx, yy, yz, yw, zx, zy, zz, zw, tx, ty, tz, tw);
+    }
+    /// Stores sixteen cells from an array, column by column (elements 0–3 are column 0); nothing is checked.
+    void set(const float* columnMajor16) {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) m[r][c] = columnMajor16[c * 4 + r];
+    }
+    /// Becomes the identity.
+    void setIdentity() { *this = cMatrix3(); }
+    /// Rows 0 to 2 of column i (3 is the translation); asserts 0 ≤ i ≤ 3.
+    cVector3 column(int i) const;
+    /// Writes x, y and z into rows 0 to 2 of column i, leaving row 3; asserts 0 ≤ i ≤ 3.
+    void setColumn(int i, const cVector3& v);
+    /// Gram–Schmidt on columns 0 and 1, column 2 their cross product (always right-handed); asserts the result is
+    /// orthogonal, which parallel or zero columns fail (a zero column becomes (1, 0, 0)).
+    void orthonormalize();
+    /// Adds t to the translation.
+    void translate(const cVector3& t) {
+        m[0][3] += t.x();
+        m[1][3] += t.y();
+        m[2][3] += t.z();
+    }
+    /// Becomes this · b (b applied first); safe when b is this matrix.
+    cMatrix3& operator*=(const cMatrix3& b);
+    /// The transposed matrix, so a translation moves into row 3.
+    cMatrix3 transpose() const;
+    /// [Rᵀ, −Rᵀ·t] of the linear part R and translation t: the inverse only when R is a rotation, never checked.
+    cMatrix3 rigidInverse() const;
+    /// transpose() of rigidInverse(): linear part R again, zero translation, −Rᵀ·t in row 3.
+    cMatrix3 inverseTranspose() const;
+    /// Length of column 0.
+    float scaleFactor() const;
+
+    /// Right-handed rotation by angle (radians) about the x axis, computed for every angle.
+    static cMatrix3 rotationX(float angle);
+    /// Right-handed rotation by angle (radians) about the y axis, computed for every angle.
+    static cMatrix3 rotationY(float angle);
+    /// Right-handed rotation by angle (radians) about the z axis, computed for every angle.
+    static cMatrix3 rotationZ(float angle);
+    /// Right-handed rotation by r.angle() about r.axis() as stored; the identity when the angle is exactly 0.
+    static cMatrix3 rotation(const cAxisAngle& r);
+    /// Turn about the common normal taking the direction of from onto that of to; the identity when their angle is
+    /// exactly 0 (a zero vector included), and a turn about an axis perpendicular to from when they are parallel.
+    static cMatrix3 rotationOnto(const cVector3& from, const cVector3& to);
+    /// Identity with translation t.
+    static cMatrix3 translation(const cVector3& t) {
+        return cMatrix3(cVector3(1, 0, 0), cVector3(0, 1, 0), cVector3(0, 0, 1), t);
+    }
+    /// Identity with s in cells (0, 0), (1, 1) and (2, 2).
+    static cMatrix3 scaling(float s) { return scaling(s, s, s); }
+    /// Identity with sx, sy and sz in cells (0, 0), (1, 1) and (2, 2).
+    static cMatrix3 scaling(float sx, float sy, float sz) {
+        return cMatrix3(cVector3(sx, 0, 0), cVector3(0, sy, 0), cVector3(0, 0, sz), cVector3(0, 0, 0));
+    }
+};
+
+/// The product a · b (b applied first): each cell sums its four terms in order, rounding the running sum to float
+/// after every term; row 3 is (0, 0, 0, 1) whatever rows 3 of a and b hold.
+inline cMatrix3 operator*(const cMatrix3& a, const cMatrix3& b) {
+    cMatrix3 t;
+    for (int i = 0; i < 3; ++i) {
+        float* row = t.m[i];
+        for (int j = 0; j < 4; ++j) row[j] = 0.0f;
+        for (int k = 0; k < 4; ++k) {
+            const double aik = a.m[i][k];
+            for (int j = 0; j < 4; ++j) row[j] = static_cast<float>(row[j] + aik * b.m[k][j]);
+        }
+    }
+    return t;
+}
+
+inline cMatrix3& cMatrix3::operator*=(const cMatrix3& b) { return *this = *this * b; }
+
+/// The point a · p, translation included: ((x·m(r,0) + y·m(r,1)) + z·m(r,2)) + m(r,3) in double, rounded once;
+/// row 3 is not read.
+inline cVector3 operator*(const cMatrix3& a, const cVector3& p) {
+    const double x = p.x(), y = p.y(), z = p.z();
+    float out[3];
+    for (int r = 0; r < 3; ++r)
+        out[r] = static_cast<float>(((x * a.m[r][0] + y * a.m[r][1]) + z * a.m[r][2]) + a.m[r][3]);
+    return cVector3(out[0], out[1], out[2]);
+}
+
+inline void cVector3::operator*=(const cMatrix3& a) { *this = a * *this; }
+
+inline cMatrix3 cMatrix3::transpose() const {
+    cMatrix3 t;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) t.m[r][c] = m[c][r];
+    return t;
+}
+
+/// Writes the sixteen cells row by row, separated by single spaces, with the stream's own number settings.
+std::ostream& operator<<(std::ostream& out, const cMatrix3& a);
+/// Reads sixteen cells row by row across any white space; after a failed extraction the later cells keep their
+/// values.
+std::istream& operator>>(std::istream& in, cMatrix3& a);
 
 #endif  // VANTREL_GEOMETRY_VECTORTRANSFORMATION_H

@@ -1,0 +1,44 @@
+// The matrices in a build without assertions: a failed orthonormalize check goes on and writes the columns as
+// computed. This executable links the geometry sources compiled with NDEBUG.
+#include "geometry/vectortransformation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void expectColumn(const cVector2& c, float x, float y) {
+    EXPECT_EQ(c.x(), x);
+    EXPECT_EQ(c.y(), y);
+}
+
+void expectColumn(const cVector3& c, float x, float y, float z) {
+    EXPECT_EQ(c.x(), x);
+    EXPECT_EQ(c.y(), y);
+    EXPECT_EQ(c.z(), z);
+}
+
+}  // namespace
+
+TEST(WithoutAssertions, Matrix2OrthonormalizeWritesParallelColumnsBack) {
+    // Column 1 reduces to zero and falls back to (1, 0), along column 0; the translation stays.
+    cMatrix2 parallel(cVector2(1, 0), cVector2(2, 0), cVector2(5, 6));
+    parallel.orthonormalize();
+    expectColumn(parallel.column(0), 1, 0);
+    expectColumn(parallel.column(1), 1, 0);
+    expectColumn(parallel.column(2), 5, 6);
+    cMatrix2 zero = cMatrix2::scaling(0);
+    zero.orthonormalize();
+    expectColumn(zero.column(0), 1, 0);
+    expectColumn(zero.column(1), 1, 0);
+}
+
+TEST(WithoutAssertions, Matrix3OrthonormalizeWritesParallelColumnsBack) {
+    // The third column becomes the cross product of the two equal columns: zero.
+    cMatrix3 parallel(cVector3(3, 0, 0), cVector3(-1, 0, 0), cVector3(0, 0, 7), cVector3(1, 2, 3));
+    parallel.orthonormalize();
+    expectColumn(parallel.column(0), 1, 0, 0);
+    expectColumn(parallel.column(1), 1, 0, 0);
+    expectColumn(parallel.column(2), 0, 0, 0);
+    expectColumn(parallel.column(3), 1, 2, 3);
+    EXPECT_EQ(parallel.m[3][3], 1.0f);
+}
