@@ -153,6 +153,24 @@ TEST(MatrixProduct, RoundsTheRunningSumAfterEveryTerm) {
     EXPECT_EQ((a3 * b3).m[0][0], 1.0f);
 }
 
+TEST(MatrixProduct, AddsEachProductUnrounded) {
+    // −1 + (1 + 2^-12)² is 2^-11 + 2^-24, a float; rounding the product to float first would drop the 2^-24.
+    const float a = 1.0f + std::ldexp(1.0f, -12);
+    const float expected = std::ldexp(1.0f, -11) + TINY;
+    cMatrix2 a2, b2;
+    a2.m[0][0] = -1;
+    a2.m[0][1] = a;
+    b2.m[1][0] = a;
+    EXPECT_EQ((a2 * b2).m[0][0], expected);
+    cMatrix3 a3, b3;
+    a3.m[1][2] = -1;
+    a3.m[1][3] = a;
+    b3.m[1][1] = 0;
+    b3.m[2][1] = 1;
+    b3.m[3][1] = a;  // the bottom row of b
+    EXPECT_EQ((a3 * b3).m[1][1], expected);
+}
+
 TEST(MatrixProduct, ComposesRightToLeftAndMultipliesIntoItself) {
     const cMatrix2 a2 = cMatrix2::rotation(0.3f) * cMatrix2::translation(cVector2(1, -2));
     const cMatrix2 b2(2, 1, 0, -1, 3, 0, 4, 5, 1);
