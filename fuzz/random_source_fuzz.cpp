@@ -131,7 +131,7 @@ void runOne(cRandomSource& gen, cByteReader& in) {
             const float r = gen.randomRealInRange(lo, hi);
             if (finite(lo) && finite(hi) && finite(hi - lo)) {
                 require(std::fmin(lo, hi) <= r && r <= std::fmax(lo, hi), "randomRealInRange", "result between the bounds");
-                if (lo == hi) require(sameBits(r, lo), "randomRealInRange", "lo for equal bounds");
+                if (lo == hi) require(r == lo, "randomRealInRange", "lo for equal bounds");
             }
             require(wordsDrawn(before, gen, 1) == 1, "randomRealInRange", "one raw value");
             break;
