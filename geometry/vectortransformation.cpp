@@ -75,6 +75,13 @@ cVector2 cVector2::roundOff() {
     return *this;
 }
 
+cVector2 cVector2::randomUnit() {
+    float x = 0.0f;
+    float y = 0.0f;
+    cRandomSource::shared().randomUnitCirclePoint(x, y);
+    return cVector2(x, y);
+}
+
 cVector3 operator*(const cVector2& a, const cVector2& b) {
     // Only whether the operands are zero matters, never their lengths, order or angle.
     if (a.isZero() || b.isZero()) return cVector3::ZERO;
@@ -112,6 +119,14 @@ cVector3 cVector3::roundOff() {
     roundOffComponent(coord[1]);
     roundOffComponent(coord[2]);
     return *this;
+}
+
+cVector3 cVector3::randomUnit() {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    cRandomSource::shared().randomUnitSpherePoint(x, y, z);
+    return cVector3(x, y, z);
 }
 
 float distance(const cVector3& a, const cVector3& b) { return a.distanceTo(b); }

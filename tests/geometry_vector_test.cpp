@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/vectortransformation.h"
+#include "random/randomsource.h"
 
 namespace {
 
@@ -452,4 +453,17 @@ TEST(AxisAngle, AxisReturnsACopy) {
     cVector3 axis = rotation.axis();
     axis -= cVector3(0, 1, 0);
     EXPECT_TRUE(isVector(rotation.axis(), 0, 1, 0));
+}
+
+// -- Random unit vectors --
+
+TEST(Vector, RandomUnitTakesOneDrawFromTheSharedGenerator) {
+    cRandomSource expected = cRandomSource::shared();
+    float x = 0, y = 0, z = 0;
+    expected.randomUnitCirclePoint(x, y);
+    EXPECT_TRUE(isVector(cVector2::randomUnit(), x, y));
+    expected.randomUnitSpherePoint(x, y, z);
+    EXPECT_TRUE(isVector(cVector3::randomUnit(), x, y, z));
+    // Nothing else drew from the shared generator.
+    EXPECT_EQ(cRandomSource::shared().randomWord(), expected.randomWord());
 }
