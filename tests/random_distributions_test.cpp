@@ -25,6 +25,7 @@ constexpr uint32_t SEED_WORD_HALF = 3087201521u;  // 2^31: the signed unit real 
 constexpr uint32_t SEED_WORD_TOP97 = 117682971u;  // 2^32 − 97: u rounds to 1.0f, 2u − 1 does not
 constexpr uint32_t SEED_WORD_MAX_1 = 273697212u;  // 2^32 − 2
 constexpr uint32_t SEED_WORD_MAX = 277791231u;    // 2^32 − 1
+constexpr uint32_t SEED_FULL_WORD = 123456789u;   // 0xB3CB695E: u has 31 significant bits
 // Seeds whose first ball point is shorter than 0.001 (0.000862) and just longer (0.00115).
 constexpr uint32_t SEED_BALL_TOO_SHORT = 550434852u;
 constexpr uint32_t SEED_BALL_SHORT_KEPT = 2399827745u;
@@ -90,6 +91,15 @@ double lengthOf(float x, float y, float z = 0) {
     return std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y + static_cast<double>(z) * z);
 }
 
+// Exact comparison of reals that shows both sides in full (gtest streams doubles with 17 digits).
+testing::AssertionResult isExactly(const char* gotText, const char* expectedText, double got, double expected) {
+    if (got == expected) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << gotText << " is " << got << ", not " << expected << " (" << expectedText
+                                       << ")";
+}
+#define EXPECT_EXACT(got, expected) EXPECT_PRED_FORMAT2(isExactly, got, expected)
+#define ASSERT_EXACT(got, expected) ASSERT_PRED_FORMAT2(isExactly, got, expected)
+
 // A unit vector from float coordinates is off by a few float roundings at most.
 constexpr double UNIT_LENGTH_TOLERANCE = 4 * FLT_EPSILON;
 
@@ -98,11 +108,8 @@ constexpr double UNIT_LENGTH_TOLERANCE = 4 * FLT_EPSILON;
 TEST(RandomDistributions, SeedsGiveTheirFirstRawValue) {
     const struct {
         uint32_t seed, word;
-    } cases[] = {{SEED_WORD_ZERO, 0u},
-                 {SEED_WORD_HALF, 0x80000000u},
-                 {SEED_WORD_TOP97, 0xFFFFFF9Fu},
-                 {SEED_WORD_MAX_1, 0xFFFFFFFEu},
-                 {SEED_WORD_MAX, 0xFFFFFFFFu}};
+    } cases[] = {{SEED_WORD_ZERO, 0u},           {SEED_WORD_HALF, 0x80000000u}, {SEED_WORD_TOP97, 0xFFFFFF9Fu},
+                 {SEED_WORD_MAX_1, 0xFFFFFFFEu}, {SEED_WORD_MAX, 0xFFFFFFFFu},  {SEED_FULL_WORD, 0xB3CB695Eu}};
     for (const auto& c : cases) EXPECT_EQ(cRandomSource(c.seed).randomWord(), c.word) << "seed " << c.seed;
 }
 
@@ -116,53 +123,53 @@ TEST(RandomDistributions, GoldenValuesAndRawValuesDrawnForSeedOne) {
     const Case cases[] = {
         {"randomBool(0.5) is the lowest bit of 2738211", 1, [](cRandomSource& s) { EXPECT_TRUE(s.randomBool(0.5f)); }},
         {"randomBool(0.25)", 1, [](cRandomSource& s) { EXPECT_TRUE(s.randomBool(0.25f)); }},
-        {"randomUnitReal", 1, [](cRandomSource& s) { EXPECT_EQ(s.randomUnitReal(), 0.000637539429590106f); }},
-        {"randomSign", 1, [](cRandomSource& s) { EXPECT_EQ(s.randomSign(), 1.0f); }},
+        {"randomUnitReal", 1, [](cRandomSource& s) { EXPECT_EXACT(s.randomUnitReal(), 0.000637539429590106f); }},
+        {"randomSign", 1, [](cRandomSource& s) { EXPECT_EXACT(s.randomSign(), 1.0f); }},
         {"randomSignedUnitReal", 1,
-         [](cRandomSource& s) { EXPECT_EQ(s.randomSignedUnitReal(), -0.9987249374389648f); }},
+         [](cRandomSource& s) { EXPECT_EXACT(s.randomSignedUnitReal(), -0.9987249374389648f); }},
         {"randomRealInRange(-2, 5)", 1,
-         [](cRandomSource& s) { EXPECT_EQ(s.randomRealInRange(-2, 5), -1.995537281036377f); }},
+         [](cRandomSource& s) { EXPECT_EXACT(s.randomRealInRange(-2, 5), -1.995537281036377f); }},
         {"randomRealInRange(3, 3) still draws", 1,
-         [](cRandomSource& s) { EXPECT_EQ(s.randomRealInRange(3, 3), 3.0f); }},
+         [](cRandomSource& s) { EXPECT_EXACT(s.randomRealInRange(3, 3), 3.0f); }},
         {"randomUnitDiscPoint (second try)", 4,
          [](cRandomSource& s) {
              float x, y;
              s.randomUnitDiscPoint(x, y);
-             EXPECT_EQ(x, 0.5849987864494324f);
-             EXPECT_EQ(y, -0.6497055888175964f);
+             EXPECT_EXACT(x, 0.5849987864494324f);
+             EXPECT_EXACT(y, -0.6497055888175964f);
          }},
         {"randomUnitCirclePoint", 1,
          [](cRandomSource& s) {
              float x, y;
              s.randomUnitCirclePoint(x, y);
              const double angle = 0.004005778580904007f;  // randomRealInRange(0, 6.2831855) for seed 1
-             EXPECT_EQ(x, static_cast<float>(std::cos(angle)));
-             EXPECT_EQ(y, static_cast<float>(std::sin(angle)));
+             EXPECT_EXACT(x, static_cast<float>(std::cos(angle)));
+             EXPECT_EXACT(y, static_cast<float>(std::sin(angle)));
          }},
         {"randomUnitBallPoint (fifth try)", 15,
          [](cRandomSource& s) {
              float x, y, z;
              s.randomUnitBallPoint(x, y, z);
-             EXPECT_EQ(x, 0.008916898630559444f);
-             EXPECT_EQ(y, 0.5316554307937622f);
-             EXPECT_EQ(z, -0.3982451260089874f);
+             EXPECT_EXACT(x, 0.008916898630559444f);
+             EXPECT_EXACT(y, 0.5316554307937622f);
+             EXPECT_EXACT(z, -0.3982451260089874f);
          }},
         {"randomUnitSpherePoint", 15,
          [](cRandomSource& s) {
              float x, y, z;
              s.randomUnitSpherePoint(x, y, z);
-             EXPECT_EQ(x, 0.013422365300357342f);
-             EXPECT_EQ(y, 0.8002864718437195f);
-             EXPECT_EQ(z, -0.5994675755500793f);
+             EXPECT_EXACT(x, 0.013422365300357342f);
+             EXPECT_EXACT(y, 0.8002864718437195f);
+             EXPECT_EXACT(z, -0.5994675755500793f);
          }},
         {"mutateReal(5, 0, 10, 0.3)", 1,
-         [](cRandomSource& s) { EXPECT_EQ(s.mutateReal(5, 0, 10, 0.3f), 2.0038251876831055f); }},
+         [](cRandomSource& s) { EXPECT_EXACT(s.mutateReal(5, 0, 10, 0.3f), 2.0038251876831055f); }},
         {"mutateReal(5, 0, 10, 0) keeps value", 1,
-         [](cRandomSource& s) { EXPECT_EQ(s.mutateReal(5, 0, 10, 0), 5.0f); }},
+         [](cRandomSource& s) { EXPECT_EXACT(s.mutateReal(5, 0, 10, 0), 5.0f); }},
         {"mutateReal(20, 0, 10, 0.1) cannot reach the range", 1,
-         [](cRandomSource& s) { EXPECT_EQ(s.mutateReal(20, 0, 10, 0.1f), 10.0f); }},
+         [](cRandomSource& s) { EXPECT_EXACT(s.mutateReal(20, 0, 10, 0.1f), 10.0f); }},
         {"mutateReal(7, -2, 5, 1) is randomRealInRange(-2, 5)", 1,
-         [](cRandomSource& s) { EXPECT_EQ(s.mutateReal(7, -2, 5, 1), -1.995537281036377f); }},
+         [](cRandomSource& s) { EXPECT_EXACT(s.mutateReal(7, -2, 5, 1), -1.995537281036377f); }},
         {"mutateInt(100, -1000, 1000, 0.3)", 1,
          [](cRandomSource& s) { EXPECT_EQ(s.mutateInt(100, -1000, 1000, 0.3f), -499); }},
         {"mutateInt(123, 0, 1000, 0) keeps value", 1,
@@ -208,6 +215,28 @@ TEST(RandomDistributions, GoldenSequences) {
          1,
          [](cRandomSource& s) { return s.randomRealInRange(0.1f, 16777217.0f); },
          {10696.236328125, 1621735.625, 13295934.0, 2938482.75, 6902495.5, 1460590.0}},
+        // Sums that nearly cancel, where a fused multiply-add (one rounding where there are two)
+        // changes the float result.
+        {"randomRealInRange(-554.08661, 234.84802), product and sum rounded apart",
+         SEED_FULL_WORD,
+         [](cRandomSource& s) { return s.randomRealInRange(-554.0866088867188f, 234.8480224609375f); },
+         {-1.5333585906773806e-05}},
+        {"randomRealInRange(-633.16205, 268.36395), product and sum rounded apart",
+         SEED_FULL_WORD,
+         [](cRandomSource& s) { return s.randomRealInRange(-633.1620483398438f, 268.36395263671875f); },
+         {4.6776494855294e-06}},
+        {"mutateReal(-9.8931170, -783.87158, 783.87158, 0.015594947), products and sum rounded apart",
+         SEED_FULL_WORD,
+         [](cRandomSource& s) {
+             return s.mutateReal(-9.89311695098877f, -783.87158203125f, 783.87158203125f, 0.015594947151839733f);
+         },
+         {-6.851450962130912e-08}},
+        {"mutateReal(-455.03323, -673.44043, 673.44043, 0.83490992), products and sum rounded apart",
+         SEED_FULL_WORD,
+         [](cRandomSource& s) {
+             return s.mutateReal(-455.0332336425781f, -673.4404296875f, 673.4404296875f, 0.8349099159240723f);
+         },
+         {4.0511258703190833e-07}},
         {"mutateReal(5, 0, 10, 0.3)",
          1,
          [](cRandomSource& s) { return s.mutateReal(5, 0, 10, 0.3f); },
@@ -245,7 +274,7 @@ TEST(RandomDistributions, GoldenSequences) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         cRandomSource source(c.seed);
-        for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(c.draw(source), c.expected[i]) << "draw " << i;
+        for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EXACT(c.draw(source), c.expected[i]) << "draw " << i;
     }
 }
 
@@ -288,17 +317,17 @@ TEST(RandomDistributions, UnitRealsAtTheEdgesOfTheInterval) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed);
-        EXPECT_EQ(cRandomSource(c.seed).randomUnitReal(), c.unit);
-        EXPECT_EQ(cRandomSource(c.seed).randomSignedUnitReal(), c.signedUnit);
-        EXPECT_EQ(cRandomSource(c.seed).randomSign(), c.sign);
+        EXPECT_EXACT(cRandomSource(c.seed).randomUnitReal(), c.unit);
+        EXPECT_EXACT(cRandomSource(c.seed).randomSignedUnitReal(), c.signedUnit);
+        EXPECT_EXACT(cRandomSource(c.seed).randomSign(), c.sign);
     }
     // Over a long run the unit reals are the quotients rounded to float, and the signed ones lie in [−1, 1].
     cRandomSource source(2024), raw(2024);
     for (int i = 0; i < 200000; ++i) {
         const uint32_t w = raw.randomWord();
-        ASSERT_EQ(source.randomUnitReal(), static_cast<float>(w / 4294967296.0)) << "raw value " << w;
+        ASSERT_EXACT(source.randomUnitReal(), static_cast<float>(w / 4294967296.0)) << "raw value " << w;
         const float s = source.randomSignedUnitReal();
-        ASSERT_EQ(s, static_cast<float>(raw.randomWord() / 2147483648.0 - 1.0));
+        ASSERT_EXACT(s, static_cast<float>(raw.randomWord() / 2147483648.0 - 1.0));
         ASSERT_TRUE(s >= -1.0f && s <= 1.0f);
     }
 }
@@ -335,9 +364,9 @@ TEST(RandomDistributions, SpherePointIsTheBallPointOverItsFloatLength) {
         ball.randomUnitBallPoint(bx, by, bz);
         const auto length = static_cast<double>(static_cast<float>(lengthOf(bx, by, bz)));
         ASSERT_GT(length, 0.001);  // no point this short comes up with this seed
-        ASSERT_EQ(x, static_cast<float>(bx / length));
-        ASSERT_EQ(y, static_cast<float>(by / length));
-        ASSERT_EQ(z, static_cast<float>(bz / length));
+        ASSERT_EXACT(x, static_cast<float>(bx / length));
+        ASSERT_EXACT(y, static_cast<float>(by / length));
+        ASSERT_EXACT(z, static_cast<float>(bz / length));
     }
 }
 
@@ -350,9 +379,9 @@ TEST(RandomDistributions, SphereRedrawsBallPointsUpToOneThousandthLong) {
     cRandomSource sphere(SEED_BALL_TOO_SHORT);
     sphere.randomUnitSpherePoint(x, y, z);
     tooShort.randomUnitSpherePoint(bx, by, bz);  // the sphere point from the next ball point on
-    EXPECT_EQ(x, bx);
-    EXPECT_EQ(y, by);
-    EXPECT_EQ(z, bz);
+    EXPECT_EXACT(x, bx);
+    EXPECT_EXACT(y, by);
+    EXPECT_EXACT(z, bz);
     EXPECT_EQ(nextTwoWords(sphere), nextTwoWords(tooShort));
 
     cRandomSource kept(SEED_BALL_SHORT_KEPT);
@@ -361,9 +390,9 @@ TEST(RandomDistributions, SphereRedrawsBallPointsUpToOneThousandthLong) {
     ASSERT_GT(length, 0.001);
     cRandomSource sphere2(SEED_BALL_SHORT_KEPT);
     sphere2.randomUnitSpherePoint(x, y, z);
-    EXPECT_EQ(x, 0.38408857583999634f);
-    EXPECT_EQ(y, 0.7898894548416138f);
-    EXPECT_EQ(z, 0.47806960344314575f);
+    EXPECT_EXACT(x, 0.38408857583999634f);
+    EXPECT_EXACT(y, 0.7898894548416138f);
+    EXPECT_EXACT(z, 0.47806960344314575f);
     EXPECT_NEAR(lengthOf(x, y, z), 1.0, UNIT_LENGTH_TOLERANCE);
 }
 
@@ -372,7 +401,7 @@ TEST(RandomDistributions, FullSpreadAndWeightAreFreshDraws) {
     for (uint32_t seed : {1u, 5u, SEED_WORD_MAX}) {
         cRandomSource a(seed), b(seed);
         for (int i = 0; i < 200; ++i) {
-            ASSERT_EQ(a.mutateReal(1e9f, -3, 8, 1), b.randomRealInRange(-3, 8));
+            ASSERT_EXACT(a.mutateReal(1e9f, -3, 8, 1), b.randomRealInRange(-3, 8));
             ASSERT_EQ(a.mutateInt(-77, 15, 2, 1), b.randomIntInRange(15, 2));
             ASSERT_EQ(a.mutateInt(0, INT32_MIN, INT32_MAX, 1), b.randomIntInRange(INT32_MIN, INT32_MAX));
             ASSERT_EQ(a.mutate24Bit(0xFFFFFFFFu, 1), b.random24Bit());
@@ -390,7 +419,8 @@ TEST(RandomDistributions, MutationsClampToLoThenHi) {
     };
     for (const auto& c : reals) {
         cRandomSource source(1);
-        EXPECT_EQ(source.mutateReal(c.value, c.lo, c.hi, 0), c.expected) << c.value << " in " << c.lo << ".." << c.hi;
+        EXPECT_EXACT(source.mutateReal(c.value, c.lo, c.hi, 0), c.expected)
+            << c.value << " in " << c.lo << ".." << c.hi;
     }
     const struct {
         int32_t value, lo, hi, expected;
