@@ -51,7 +51,7 @@ int32_t cRandomSource::randomIntInRange(int32_t lo, int32_t hi) {
     const uint32_t base = static_cast<uint32_t>(lo);
     const uint32_t span = static_cast<uint32_t>(hi) - base + 1u;
     const uint32_t offset = span == 0 ? randomWord() : randomWord() % span;
-    return static_cast<int32_t>(base + offset);
+    return asSigned(base + offset);
 }
 
 float cRandomSource::randomRealInRange(float lo, float hi) {
