@@ -80,4 +80,28 @@ void registerRandomBenchmarks() {
              }},
             {engineBelow<std::minstd_rand>("std::minstd_rand+uniform_int_dist"),
              engineBelow<std::mt19937>("std::mt19937+uniform_int_dist")});
+
+    compare("randomUnitReal", 1.0, 1,
+            {"vantrel",
+             [](benchmark::State& state) {
+                 cRandomSource source(1);
+                 for (auto _ : state) benchmark::DoNotOptimize(source.randomUnitReal());
+             }},
+            {engineUnitReal<std::minstd_rand>("std::minstd_rand+uniform_real_dist"),
+             engineUnitReal<std::mt19937>("std::mt19937+uniform_real_dist")});
+
+    compare("randomUnitSpherePoint", 1.0, 1,
+            {"vantrel",
+             [](benchmark::State& state) {
+                 cRandomSource source(1);
+                 float x, y, z;
+                 for (auto _ : state) {
+                     source.randomUnitSpherePoint(x, y, z);
+                     benchmark::DoNotOptimize(x);
+                     benchmark::DoNotOptimize(y);
+                     benchmark::DoNotOptimize(z);
+                 }
+             }},
+            {engineSpherePoint<std::minstd_rand>("std::minstd_rand+normal_dist, normalised"),
+             engineSpherePoint<std::mt19937>("std::mt19937+normal_dist, normalised")});
 }
