@@ -4,5 +4,6 @@
 int main(int argc, char** argv) {
     registerRandomBenchmarks();
     registerVectorBenchmarks();
+    registerMatrixBenchmarks();
     return runComparisons(argc, argv);
 }

@@ -36,15 +36,10 @@ const VectorData& data() {
     return d;
 }
 
-// Stores op(i) for every pair, then tells the compiler that the results are read.
+// storeEach over all the pairs.
 template <class Op>
 void overPairs(benchmark::State& state, Op op) {
-    std::vector<decltype(op(size_t{0}))> out(kPairs);
-    for (auto _ : state) {
-        for (size_t i = 0; i < kPairs; ++i) out[i] = op(i);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    storeEach(state, kPairs, op);
 }
 
 }  // namespace
