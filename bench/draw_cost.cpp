@@ -2,7 +2,9 @@
 // as the program does and draws the same frames (display(), which also advances the trail) back to back from
 // GLUT's idle callback, without any wait. After a warm-up it times a number of frames and prints
 //   frames <n> processor_s <s> wall_s <s>
-// then exits. Usage: vantrel_draw_cost [frames]   (default 1000)
+// then exits. Usage: vantrel_draw_cost [frames [gap-ms]]   (default 1000 frames, no gap)
+// A gap makes it sleep that long after each frame, to show what drawing costs when it starts from a pause,
+// as every paced frame of the program does.
 #include <GL/glut.h>
 #include <time.h>
 
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int kWarmUpFrames = 100;
 int timedFrames = 1000;
+int gapMs = 0;
 int framesDrawn = 0;
 double wallStart = 0, processorStart = 0;
 
@@ -36,6 +39,10 @@ void drawBackToBack() {
     }
     display();
     ++framesDrawn;
+    if (gapMs > 0) {
+        const timespec gap{gapMs / 1000, (gapMs % 1000) * 1000000L};
+        nanosleep(&gap, nullptr);
+    }
 }
 
 }  // namespace
@@ -43,8 +50,9 @@ void drawBackToBack() {
 int main(int argc, char** argv) {
     glutInit(&argc, argv);
     if (argc > 1) timedFrames = std::atoi(argv[1]);
-    if (timedFrames < 1) {
-        std::fprintf(stderr, "usage: vantrel_draw_cost [frames]\n");
+    if (argc > 2) gapMs = std::atoi(argv[2]);
+    if (timedFrames < 1 || gapMs < 0) {
+        std::fprintf(stderr, "usage: vantrel_draw_cost [frames [gap-ms]]\n");
         return 2;
     }
     // The program's window: double-buffered RGB, 640 x 480.
