@@ -21,6 +21,15 @@ int32_t asSigned(uint32_t bits) {
     return bits < 0x80000000u ? static_cast<int32_t>(bits) : static_cast<int32_t>(bits - 0x80000000u) + INT32_MIN;
 }
 
+// hi − lo rounded to float, the width the real draws scale by. Where the float difference
+// overflows (bounds near ±FLT_MAX) the exact double difference stands in, so that a draw stays
+// finite instead of becoming an infinity, or NaN when it is multiplied by zero.
+double rangeWidth(float lo, float hi) {
+    const double exact = static_cast<double>(hi) - lo;
+    const float rounded = static_cast<float>(exact);
+    return std::isinf(rounded) && !std::isinf(exact) ? exact : rounded;
+}
+
 }  // namespace
 
 cRandomSource::cRandomSource() { randomize(); }
@@ -55,8 +64,14 @@ int32_t cRandomSource::randomIntInRange(int32_t lo, int32_t hi) {
 }
 
 float cRandomSource::randomRealInRange(float lo, float hi) {
-    const float width = static_cast<float>(static_cast<double>(hi) - lo);
-    return static_cast<float>(lo + unitReal() * width);
+    const float r = static_cast<float>(lo + unitReal() * rangeWidth(lo, hi));
+    // A width that rounded up can carry the result just past the far bound (−3.1 … 1 gives
+    // 1.0000002 for the topmost raw value); such a result is held to that bound.
+    const float lower = lo < hi ? lo : hi;
+    const float upper = lo < hi ? hi : lo;
+    if (r > upper) return upper;
+    if (r < lower) return lower;
+    return r;
 }
 
 void cRandomSource::randomUnitCirclePoint(float& x, float& y) {
@@ -67,8 +82,7 @@ void cRandomSource::randomUnitCirclePoint(float& x, float& y) {
 
 float cRandomSource::mutateReal(float value, float lo, float hi, float spread) {
     if (spread == 1.0f) return randomRealInRange(lo, hi);
-    const float width = static_cast<float>(static_cast<double>(hi) - lo);
-    float v = static_cast<float>(signedUnitReal() * spread * width + value);
+    float v = static_cast<float>(signedUnitReal() * spread * rangeWidth(lo, hi) + value);
     // Raise to lo first, then lower to hi: with reversed bounds the result is hi.
     if (v < lo) v = lo;
     if (v > hi) v = hi;

@@ -83,8 +83,8 @@ public:
     float randomSign() { return (randomWord() & 1u) != 0 ? 1.0f : -1.0f; }
     /// 2u − 1 rounded to float: in [−1, 1], where 1.0 comes from the 64 topmost raw values.
     float randomSignedUnitReal() { return static_cast<float>(signedUnitReal()); }
-    /// lo + u × (hi − lo), width rounded to float: from lo toward hi (hi only by rounding); lo, still drawing, if lo ==
-    /// hi.
+    /// lo + u × (hi − lo), width rounded to float, held between the bounds: from lo toward hi (hi only by rounding);
+    /// lo, still drawing, if lo == hi.
     float randomRealInRange(float lo, float hi);
 
     // -- Points --

@@ -483,6 +483,31 @@ TEST(RandomDistributions, NonFiniteAndHugeMovesConvertToZero) {
 
 // For every spread and every value, a mutation of ordered bounds stays inside them, and no
 // draw of bad input fails (the sanitizer builds run this too).
+// The float width of −3.1 … 1 rounds up, so for the topmost raw values the stated
+// sum passes the far bound by a little; the result is held to that bound.
+TEST(RandomDistributions, RealInRangeIsHeldToTheBoundItPassedByRounding) {
+    EXPECT_EXACT(cRandomSource(SEED_WORD_MAX).randomRealInRange(-3.1f, 1.0f), 1.0f);
+    EXPECT_EXACT(cRandomSource(SEED_WORD_MAX).randomRealInRange(1.0f, -3.1f), -3.1f);
+    EXPECT_EXACT(cRandomSource(SEED_WORD_MAX).mutateReal(0.0f, -3.1f, 1.0f, 1.0f), 1.0f);
+    // Results inside the bounds are the stated sum, unchanged.
+    const float width = static_cast<float>(1.0 - static_cast<double>(-3.1f));
+    EXPECT_EXACT(cRandomSource(SEED_WORD_HALF).randomRealInRange(-3.1f, 1.0f), static_cast<float>(-3.1f + 0.5 * width));
+}
+
+// Bounds near ±FLT_MAX overflow the float width; the exact width stands in, so the draws stay finite.
+TEST(RandomDistributions, OverflowingWidthKeepsRealDrawsFinite) {
+    EXPECT_EXACT(cRandomSource(SEED_WORD_ZERO).randomRealInRange(-FLT_MAX, FLT_MAX), -FLT_MAX);
+    EXPECT_EXACT(cRandomSource(SEED_WORD_HALF).randomRealInRange(-FLT_MAX, FLT_MAX), 0.0f);
+    EXPECT_EXACT(cRandomSource(SEED_WORD_MAX).randomRealInRange(-FLT_MAX, FLT_MAX), FLT_MAX);
+    EXPECT_EXACT(cRandomSource(SEED_WORD_ZERO).mutateReal(5.0f, -FLT_MAX, FLT_MAX, 0.0f), 5.0f);
+    cRandomSource source(77);
+    for (int i = 0; i < 10000; ++i) {
+        const float r = source.randomRealInRange(-FLT_MAX, FLT_MAX);
+        ASSERT_TRUE(std::isfinite(r)) << r;
+        ASSERT_TRUE(std::isfinite(source.mutateReal(r, -FLT_MAX, FLT_MAX, 0.5f)));
+    }
+}
+
 TEST(RandomDistributions, BadInputGivesDefinedResults) {
     const float reals[] = {0.0f,
                            -0.0f,
@@ -504,7 +529,10 @@ TEST(RandomDistributions, BadInputGivesDefinedResults) {
     for (float a : reals) {
         source.randomBool(a);
         for (float b : reals) {
-            source.randomRealInRange(a, b);
+            const float r = source.randomRealInRange(a, b);
+            if (std::isfinite(a) && std::isfinite(b)) {
+                EXPECT_TRUE(r >= std::fmin(a, b) && r <= std::fmax(a, b)) << r << " in " << a << ".." << b;
+            }
             // Bounds whose width is finite as a float, and a value that is a number.
             const bool inRange = a <= b && std::fabs(a) <= 1e30f && std::fabs(b) <= 1e30f;
             for (float value : reals) {
