@@ -108,7 +108,11 @@ void expectNear(const Vertex& actual, double x, double y, const char* what) {
 
 class ViewerScene : public ::testing::Test {
 protected:
+    // One server and one window for the whole process (GLUT starts only once).
     static void SetUpTestSuite() {
+        if (server) {
+            return;
+        }
         server = std::make_unique<XvfbServer>(1024, 768);
         int argc = 1;
         char name[] = "viewer_scene_test";

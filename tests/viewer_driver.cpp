@@ -1,0 +1,276 @@
+#include "viewer_driver.h"
+
+#include "viewer/scene.h"
+
+#include <GL/glut.h>
+#include <GL/glx.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+const char* const VANTREL_TITLE = "Vantrel, Ver. 1, Sept 1, 2003, Dravelin";
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void pause(Milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// ViewerProcess
+// ---------------------------------------------------------------------------
+
+ViewerProcess::ViewerProcess(const std::string& environment) {
+    char name[] = "/tmp/vantrel-stderr-XXXXXX";
+    const int errorFd = mkstemp(name);
+    errorFile = name;
+    processId = fork();
+    if (processId == 0) {
+        const size_t equals = environment.find('=');
+        if (equals != std::string::npos) {
+            setenv(environment.substr(0, equals).c_str(), environment.substr(equals + 1).c_str(), 1);
+        } else if (!environment.empty()) {
+            unsetenv(environment.c_str());
+        }
+        const int nullFd = open("/dev/null", O_WRONLY);
+        dup2(nullFd, STDOUT_FILENO);
+        dup2(errorFd, STDERR_FILENO);
+        execl(VANTREL_PROGRAM, "vantrel", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(errorFd);
+}
+
+ViewerProcess::~ViewerProcess() {
+    if (processId > 0 && !ended) {
+        kill(processId, SIGKILL);
+        waitpid(processId, nullptr, 0);
+    }
+    unlink(errorFile.c_str());
+}
+
+std::optional<int> ViewerProcess::waitForExit(Milliseconds timeout) {
+    const Clock::time_point end = Clock::now() + timeout;
+    while (!ended) {
+        int status = 0;
+        if (waitpid(processId, &status, WNOHANG) == processId) {
+            ended = true;
+            return status;
+        }
+        if (Clock::now() > end) {
+            return std::nullopt;
+        }
+        pause(Milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+std::string ViewerProcess::errorOutput() const {
+    std::ifstream in(errorFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+long ViewerProcess::processorTicks() const {
+    // Fields 14 and 15 of /proc/PID/stat, counted after the parenthesised command name.
+    std::ifstream in("/proc/" + std::to_string(processId) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long userTicks = 0, systemTicks = 0;
+    for (int i = 3; i <= 13; i++) {
+        fields >> field;
+    }
+    fields >> userTicks >> systemTicks;
+    return userTicks + systemTicks;
+}
+
+// ---------------------------------------------------------------------------
+// ViewerWindow
+// ---------------------------------------------------------------------------
+
+ViewerWindow::ViewerWindow(Milliseconds timeout) {
+    connection = XOpenDisplay(nullptr);
+    if (connection == nullptr) {
+        return;
+    }
+    const Clock::time_point end = Clock::now() + timeout;
+    while (window == 0 && Clock::now() < end) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count);
+        for (unsigned i = 0; i < count; i++) {
+            char* title = nullptr;
+            XWindowAttributes attributes;
+            if (XFetchName(connection, children[i], &title) && std::strcmp(title, VANTREL_TITLE) == 0 &&
+                XGetWindowAttributes(connection, children[i], &attributes) && attributes.map_state == IsViewable) {
+                window = children[i];
+            }
+            XFree(title);
+        }
+        XFree(children);
+        if (window == 0) {
+            pause(Milliseconds(20));
+        }
+    }
+    if (window != 0) {
+        // There is no window manager: give the window the keyboard and put the pointer on it.
+        XSetInputFocus(connection, window, RevertToPointerRoot, CurrentTime);
+        XWarpPointer(connection, None, window, 0, 0, 0, 0, 320, 240);
+        sync();
+    }
+}
+
+ViewerWindow::~ViewerWindow() {
+    if (connection != nullptr) {
+        XCloseDisplay(connection);
+    }
+}
+
+Picture ViewerWindow::screenshot() const { return captureWindow(connection, window); }
+
+std::optional<Picture> ViewerWindow::stillPicture(Milliseconds quiet, Milliseconds timeout) const {
+    const Clock::time_point end = Clock::now() + timeout;
+    Picture last = screenshot();
+    Clock::time_point since = Clock::now();
+    while (Clock::now() < end) {
+        pause(Milliseconds(20));
+        Picture now = screenshot();
+        if (now != last) {
+            last = std::move(now);
+            since = Clock::now();
+        } else if (Clock::now() - since >= quiet) {
+            return last;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Picture> ViewerWindow::pictureOtherThan(const Picture& before, Milliseconds timeout) const {
+    const Clock::time_point end = Clock::now() + timeout;
+    while (Clock::now() < end) {
+        Picture now = screenshot();
+        if (now != before) {
+            return now;
+        }
+        pause(Milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+void ViewerWindow::type(KeySym key, std::initializer_list<KeySym> modifiers) const {
+    for (KeySym modifier : modifiers) {
+        keyEvent(XKeysymToKeycode(connection, modifier), true);
+    }
+    keyEvent(XKeysymToKeycode(connection, key), true);
+    keyEvent(XKeysymToKeycode(connection, key), false);
+    for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) {
+        keyEvent(XKeysymToKeycode(connection, *m), false);
+    }
+    sync();
+}
+
+void ViewerWindow::keyEvent(unsigned keycode, bool press) const {
+    XTestFakeKeyEvent(connection, keycode, press ? True : False, CurrentTime);
+}
+
+void ViewerWindow::movePointer(int x, int y) const {
+    int rootX = 0, rootY = 0;
+    Window child;
+    XTranslateCoordinates(connection, window, DefaultRootWindow(connection), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(connection, -1, rootX, rootY, CurrentTime);
+}
+
+void ViewerWindow::buttonEvent(unsigned button, bool press) const {
+    XTestFakeButtonEvent(connection, button, press ? True : False, CurrentTime);
+}
+
+void ViewerWindow::sync() const { XSync(connection, False); }
+
+// ---------------------------------------------------------------------------
+// ReferenceScene
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// trailStart after the given number of frames, summed step by step as display() does.
+double trailStartAfter(long frames) {
+    static std::vector<double> starts{0.0};
+    while (static_cast<long>(starts.size()) <= frames) {
+        starts.push_back(starts.back() + timeStep);
+    }
+    return starts[frames];
+}
+
+}  // namespace
+
+ReferenceScene::ReferenceScene() {
+    int argc = 1;
+    char name[] = "reference";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
+    glutInitWindowSize(640, 480);
+    // Beside the program's window, so that neither covers the other.
+    glutInitWindowPosition(760, 0);
+    glutCreateWindow("reference");
+    Display* display = glXGetCurrentDisplay();
+    XWindowAttributes attributes{};
+    for (int tries = 0; tries < 500 && attributes.map_state != IsViewable; tries++) {
+        XSync(display, False);
+        XGetWindowAttributes(display, glXGetCurrentDrawable(), &attributes);
+        pause(Milliseconds(2));
+    }
+    initGL();
+}
+
+Picture ReferenceScene::frame(long frames, double x, double y) {
+    trailStart = trailStartAfter(frames);
+    xFrequency = x;
+    yFrequency = y;
+    display();
+    return captureWindow(glXGetCurrentDisplay(), glXGetCurrentDrawable());
+}
+
+std::optional<long> ReferenceScene::framesBefore(const Picture& picture, double x, double y, long first, long last) {
+    // Only frames whose ball lies where the picture's yellow pixels are get drawn and compared.
+    double sumX = 0, sumY = 0;
+    long count = 0;
+    for (int row = 0; row < picture.height; row++) {
+        for (int column = 0; column < picture.width; column++) {
+            if (picture.at(column, row) == YELLOW) {
+                sumX += column + 0.5;
+                sumY += row + 0.5;
+                count++;
+            }
+        }
+    }
+    if (count == 0 || picture.width != 640 || picture.height != 480) {
+        return std::nullopt;
+    }
+    const double ballX = sumX / count / 80.0 - halfWidth, ballY = halfHeight - sumY / count / 80.0;
+    for (long k = first; k <= last; k++) {
+        const double head = trailStartAfter(k) + (trailLength - 1) * timeStep;
+        // The ball may be cut by the window's edge, which moves the centre of its visible part.
+        if (std::hypot(halfWidth * std::cos(x * head) - ballX, halfHeight * std::sin(y * head) - ballY) < 0.3 &&
+            frame(k, x, y) == picture) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}

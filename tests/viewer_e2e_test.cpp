@@ -1,0 +1,235 @@
+// The real program in a private X server, used as a person would: real key and mouse
+// events through XTest, real screenshots compared pixel for pixel with frames that the
+// scene's code draws in a window beside it.
+//
+// VANTREL_WINDOW_PNG=<file> makes PausesAndResumes save its first paused frame there.
+
+// GoogleTest comes before the X headers, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+
+#include "viewer_driver.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class ViewerEndToEnd : public ::testing::Test {
+protected:
+    // One server and one reference window for the whole process (GLUT starts only once).
+    static void SetUpTestSuite() {
+        if (!server) {
+            server = std::make_unique<XvfbServer>(1400, 700);
+            reference = std::make_unique<ReferenceScene>();
+        }
+    }
+
+    void SetUp() override {
+        program = std::make_unique<ViewerProcess>();
+        window = std::make_unique<ViewerWindow>();
+        ASSERT_TRUE(window->found()) << "no window; the program said: " << program->errorOutput();
+    }
+
+    // Waits for the picture to stand still and returns the number of frames drawn before
+    // the one it shows (with the initial frequencies); -1, with a failure, if that fails.
+    long stillFrame(Picture* picture = nullptr) const {
+        const std::optional<Picture> still = window->stillPicture();
+        if (!still) {
+            ADD_FAILURE() << "the picture does not stand still";
+            return -1;
+        }
+        if (picture != nullptr) {
+            *picture = *still;
+        }
+        const std::optional<long> frames = reference->framesBefore(*still);
+        if (!frames) {
+            ADD_FAILURE() << "the picture is no frame of x = 4 cos 5t, y = 3 sin 3t";
+            return -1;
+        }
+        return *frames;
+    }
+
+    // Presses a to pause the animation; returns the frame then shown, as stillFrame().
+    long pauseAnimation(Picture* picture = nullptr) const {
+        window->type(XK_a);
+        return stillFrame(picture);
+    }
+
+    // Presses the key and waits for the picture to change from the one given.
+    Picture afterKey(KeySym key, const Picture& before) const {
+        window->type(key);
+        const std::optional<Picture> after = window->pictureOtherThan(before);
+        EXPECT_TRUE(after.has_value()) << "the key changed nothing";
+        return after.value_or(before);
+    }
+
+    static std::unique_ptr<XvfbServer> server;
+    static std::unique_ptr<ReferenceScene> reference;
+    std::unique_ptr<ViewerProcess> program;
+    std::unique_ptr<ViewerWindow> window;
+};
+
+std::unique_ptr<XvfbServer> ViewerEndToEnd::server;
+std::unique_ptr<ReferenceScene> ViewerEndToEnd::reference;
+
+TEST_F(ViewerEndToEnd, OpensItsWindowAndAnimates) {
+    char* title = nullptr;
+    ASSERT_TRUE(XFetchName(window->display(), window->id(), &title));
+    EXPECT_STREQ(title, "Vantrel, Ver. 1, Sept 1, 2003, Dravelin");
+    XFree(title);
+
+    XWindowAttributes attributes;
+    XGetWindowAttributes(window->display(), window->id(), &attributes);
+    EXPECT_EQ(attributes.width, 640);
+    EXPECT_EQ(attributes.height, 480);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(window->display(), window->id(), DefaultRootWindow(window->display()), 0, 0, &x, &y, &child);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 150);
+
+    // It animates by itself: the picture keeps changing.
+    Picture picture = window->screenshot();
+    for (int i = 0; i < 3; i++) {
+        const std::optional<Picture> next = window->pictureOtherThan(picture);
+        ASSERT_TRUE(next.has_value()) << "the picture stood still";
+        picture = *next;
+    }
+}
+
+TEST_F(ViewerEndToEnd, PausesAndResumes) {
+    Picture paused;
+    const long first = pauseAnimation(&paused);
+    ASSERT_GE(first, 0);
+    if (const char* file = std::getenv("VANTREL_WINDOW_PNG")) {
+        EXPECT_TRUE(savePng(paused, file)) << file;
+    }
+    // Paused, the picture stays as it is.
+    EXPECT_FALSE(window->pictureOtherThan(paused, Milliseconds(300)).has_value());
+
+    // Resumed, it runs on from the paused frame, never faster than 50 frames a second.
+    const Clock::time_point resumed = Clock::now();
+    window->type(XK_a);
+    ASSERT_TRUE(window->pictureOtherThan(paused).has_value()) << "a did not resume";
+    std::this_thread::sleep_for(Milliseconds(500));
+    window->type(XK_a);
+    const std::optional<Picture> still = window->stillPicture(Milliseconds(250));
+    ASSERT_TRUE(still.has_value());
+    const std::optional<long> second = reference->framesBefore(*still, 5.0, 3.0, first + 1);
+    ASSERT_TRUE(second.has_value());
+    // The last of the frames in between was still under way when the picture was taken
+    // (the quiet time aside); each earlier one took at least 20 ms, up to a millisecond of
+    // clock rounding in total.
+    const long frames = *second - first;
+    const auto elapsed = std::chrono::duration_cast<Milliseconds>(Clock::now() - resumed).count() - 250;
+    EXPECT_GE(frames, 2);
+    EXPECT_GE(elapsed, (frames - 1) * 20 - 1) << frames << " frames";
+}
+
+TEST_F(ViewerEndToEnd, PausedItWaitsWithoutUsingTheProcessor) {
+    ASSERT_GE(pauseAnimation(), 0);
+    const long before = program->processorTicks();
+    std::this_thread::sleep_for(Milliseconds(1000));
+    // A program polling for work would use the whole second; one waiting for events, none of it.
+    EXPECT_LE(program->processorTicks() - before, sysconf(_SC_CLK_TCK) / 10);
+}
+
+TEST_F(ViewerEndToEnd, SpaceDrawsOneFrame) {
+    Picture picture;
+    const long first = pauseAnimation(&picture);
+    ASSERT_GE(first, 0);
+    for (long k = first + 1; k <= first + 3; k++) {
+        picture = afterKey(XK_space, picture);
+        EXPECT_TRUE(picture == reference->frame(k)) << "space drew no single frame";
+    }
+    // Still paused.
+    EXPECT_FALSE(window->pictureOtherThan(picture, Milliseconds(200)).has_value());
+}
+
+TEST_F(ViewerEndToEnd, NewFrequenciesShowFromTheNextFrame) {
+    Picture picture;
+    const long first = pauseAnimation(&picture);
+    ASSERT_GE(first, 0);
+    for (long k = first + 1; k <= first + 3; k++) {
+        // r draws nothing: the next space shows the very next frame, with new frequencies.
+        window->type(XK_r);
+        picture = afterKey(XK_space, picture);
+        int matches = 0;
+        for (int x = 4; x <= 17; x++) {
+            for (int y = 4; y <= 17; y++) {
+                if (x != y && reference->framesBefore(picture, x, y, k, k)) {
+                    matches++;
+                }
+            }
+        }
+        EXPECT_EQ(matches, 1) << "frame " << k << " is no frame of two different frequencies from 4 to 17";
+    }
+}
+
+TEST_F(ViewerEndToEnd, OtherKeysAndTheMouseDoNothing) {
+    Picture picture;
+    const long first = pauseAnimation(&picture);
+    ASSERT_GE(first, 0);
+
+    for (KeySym key :
+         {XK_b, XK_z, XK_0, XK_Return, XK_Escape, XK_Tab, XK_BackSpace, XK_F1, XK_Left, XK_KP_Enter, XK_Shift_L}) {
+        window->type(key);
+    }
+    window->type(XK_a, {XK_Shift_L});    // A
+    window->type(XK_q, {XK_Shift_R});    // Q
+    window->type(XK_r, {XK_Shift_L});    // R
+    window->type(XK_a, {XK_Control_L});  // the control character 1
+    window->type(XK_q, {XK_Control_L});  // 17
+    // Caps Lock turns a into A, which does nothing either.
+    window->type(XK_Caps_Lock);
+    window->type(XK_a);
+    window->type(XK_Caps_Lock);
+
+    for (unsigned button = 1; button <= 5; button++) {
+        window->movePointer(100 + 50 * button, 100);
+        window->buttonEvent(button, true);
+        window->movePointer(120 + 50 * button, 300);  // a drag
+        window->buttonEvent(button, false);
+    }
+    window->movePointer(600, 400);
+    window->sync();
+
+    // Events are handled in order, so once space has drawn, everything before it was
+    // handled: the picture is the very next frame of the same figure, and it stays.
+    EXPECT_FALSE(window->pictureOtherThan(picture, Milliseconds(300)).has_value());
+    picture = afterKey(XK_space, picture);
+    EXPECT_TRUE(picture == reference->frame(first + 1));
+    EXPECT_FALSE(window->pictureOtherThan(picture, Milliseconds(200)).has_value());
+    EXPECT_FALSE(program->waitForExit(Milliseconds(0)).has_value()) << "the program ended";
+}
+
+TEST_F(ViewerEndToEnd, RepaintDrawsTheNextFrame) {
+    Picture picture;
+    const long first = pauseAnimation(&picture);
+    ASSERT_GE(first, 0);
+    // An exposure, as when the window is uncovered, makes the toolkit ask for a repaint.
+    XClearArea(window->display(), window->id(), 0, 0, 0, 0, True);
+    window->sync();
+    const std::optional<Picture> repainted = window->pictureOtherThan(picture);
+    ASSERT_TRUE(repainted.has_value());
+    EXPECT_TRUE(*repainted == reference->frame(first + 1));
+}
+
+TEST_F(ViewerEndToEnd, QuitsWithStatus255) {
+    window->type(XK_q);
+    const std::optional<int> status = program->waitForExit(Milliseconds(5000));
+    ASSERT_TRUE(status.has_value()) << "q did not end the program";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 255);
+}
+
+}  // namespace
