@@ -9,14 +9,17 @@
 
 #include "viewer_driver.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <thread>
 
 namespace {
@@ -231,5 +234,144 @@ TEST_F(ViewerEndToEnd, QuitsWithStatus255) {
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 255);
 }
+
+// ---------------------------------------------------------------------------
+// Faults: floods of input, no display, closing by the window manager
+// ---------------------------------------------------------------------------
+
+using ViewerFaults = ViewerEndToEnd;
+
+TEST_F(ViewerFaults, KeyStormLeavesItSteppingAndQuitting) {
+    Display* display = window->display();
+    // Keep the server's accessibility shortcuts (five Shifts for sticky keys and the
+    // like) out of the storm: they would change the keyboard, not the program.
+    XkbChangeEnabledControls(display, XkbUseCoreKbd, XkbAccessXKeysMask, 0);
+
+    int minKeycode = 0, maxKeycode = 0;
+    XDisplayKeycodes(display, &minKeycode, &maxKeycode);
+    const unsigned quitKey = XKeysymToKeycode(display, XK_q);
+    std::vector<unsigned> modifiers;
+    for (KeySym m : {XK_Shift_L, XK_Control_L, XK_Alt_L, XK_Super_L, XK_ISO_Level3_Shift, XK_Caps_Lock, XK_Num_Lock}) {
+        if (const unsigned keycode = XKeysymToKeycode(display, m)) {
+            modifiers.push_back(keycode);
+        }
+    }
+    std::vector<bool> held(modifiers.size(), false);
+
+    // Every keycode but q's, each alone or with any mix of modifiers held, and mouse
+    // buttons, drags and motion, from a fixed seed so that a failure repeats.
+    std::mt19937 random(20031);
+    const auto below = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
+    for (int event = 0; event < 5000; event++) {
+        const unsigned kind = below(10);
+        if (kind == 0) {
+            const unsigned m = below(static_cast<unsigned>(modifiers.size()));
+            held[m] = !held[m];
+            window->keyEvent(modifiers[m], held[m]);
+        } else if (kind == 1) {
+            window->movePointer(static_cast<int>(below(640)), static_cast<int>(below(480)));
+        } else if (kind == 2) {
+            window->buttonEvent(1 + below(7), below(2) == 0);
+        } else {
+            unsigned keycode =
+                static_cast<unsigned>(minKeycode) + below(static_cast<unsigned>(maxKeycode - minKeycode + 1));
+            if (keycode != quitKey) {
+                window->keyEvent(keycode, true);
+                window->keyEvent(keycode, false);
+            }
+        }
+        if (event % 250 == 0) {
+            window->sync();
+        }
+    }
+    for (size_t m = 0; m < modifiers.size(); m++) {
+        if (held[m]) {
+            window->keyEvent(modifiers[m], false);
+        }
+    }
+    for (unsigned button = 1; button <= 7; button++) {
+        window->buttonEvent(button, false);
+    }
+    // Caps Lock and Num Lock may have been left on; a person would switch them off.
+    XkbLockModifiers(display, XkbUseCoreKbd, 0xFF, 0);
+    window->sync();
+    ASSERT_FALSE(program->waitForExit(Milliseconds(0)).has_value()) << "the storm ended the program";
+
+    // Whether the storm left it animating or paused, a finds the paused state.
+    std::optional<Picture> still;
+    for (int attempt = 0; attempt < 10 && !still; attempt++) {
+        still = window->stillPicture(Milliseconds(300), Milliseconds(600));
+        if (!still) {
+            window->type(XK_a);
+        }
+    }
+    ASSERT_TRUE(still.has_value()) << "a no longer pauses";
+    Picture picture = *still;
+    for (int step = 0; step < 2; step++) {
+        picture = afterKey(XK_space, picture);
+        EXPECT_FALSE(window->pictureOtherThan(picture, Milliseconds(200)).has_value()) << "space drew more than once";
+    }
+    window->type(XK_q);
+    const std::optional<int> status = program->waitForExit(Milliseconds(5000));
+    ASSERT_TRUE(status.has_value()) << "q no longer quits";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 255);
+}
+
+class ViewerClose : public ViewerEndToEnd, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ViewerClose, WindowManagerCloseEndsTheProgram) {
+    const bool paused = GetParam();
+    if (paused) {
+        window->type(XK_a);
+        ASSERT_TRUE(window->stillPicture().has_value());
+    }
+    Display* display = window->display();
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    Atom* offered = nullptr;
+    int count = 0;
+    ASSERT_TRUE(XGetWMProtocols(display, window->id(), &offered, &count));
+    EXPECT_NE(std::find(offered, offered + count, deleteWindow), offered + count) << "WM_DELETE_WINDOW not offered";
+    XFree(offered);
+
+    // What a window manager sends when the user closes the window.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window->id();
+    close.xclient.message_type = protocols;
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(deleteWindow);
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window->id(), False, NoEventMask, &close);
+    window->sync();
+
+    const std::optional<int> status = program->waitForExit(Milliseconds(5000));
+    ASSERT_TRUE(status.has_value()) << "closing the window did not end the program";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnimatingOrPaused, ViewerClose, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Paused" : "Animating";
+                         });
+
+class ViewerWithoutDisplay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ViewerWithoutDisplay, FailsWithTheToolkitsMessage) {
+    // DISPLAY unset, or naming a server that does not exist.
+    ViewerProcess program(GetParam());
+    const std::optional<int> status = program.waitForExit(Milliseconds(10000));
+    ASSERT_TRUE(status.has_value()) << "the program kept running";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_NE(WEXITSTATUS(*status), 0);
+    EXPECT_NE(program.errorOutput().find("failed to open display"), std::string::npos) << program.errorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, ViewerWithoutDisplay, ::testing::Values("DISPLAY", "DISPLAY=:65000"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? "Unset" : "NoServer";
+                         });
 
 }  // namespace
