@@ -1,9 +1,8 @@
 #include "viewer_driver.h"
 
+#include "scene_window.h"
 #include "viewer/scene.h"
 
-#include <GL/glut.h>
-#include <GL/glx.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -219,32 +218,15 @@ double trailStartAfter(long frames) {
 
 }  // namespace
 
-ReferenceScene::ReferenceScene() {
-    int argc = 1;
-    char name[] = "reference";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
-    glutInitWindowSize(640, 480);
-    // Beside the program's window, so that neither covers the other.
-    glutInitWindowPosition(760, 0);
-    glutCreateWindow("reference");
-    Display* display = glXGetCurrentDisplay();
-    XWindowAttributes attributes{};
-    for (int tries = 0; tries < 500 && attributes.map_state != IsViewable; tries++) {
-        XSync(display, False);
-        XGetWindowAttributes(display, glXGetCurrentDrawable(), &attributes);
-        pause(Milliseconds(2));
-    }
-    initGL();
-}
+// Beside the program's window, so that neither covers the other.
+ReferenceScene::ReferenceScene() { openSceneWindow(760, 0); }
 
 Picture ReferenceScene::frame(long frames, double x, double y) {
     trailStart = trailStartAfter(frames);
     xFrequency = x;
     yFrequency = y;
     display();
-    return captureWindow(glXGetCurrentDisplay(), glXGetCurrentDrawable());
+    return sceneWindowPicture();
 }
 
 std::optional<long> ReferenceScene::framesBefore(const Picture& picture, double x, double y, long first, long last) {

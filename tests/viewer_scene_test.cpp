@@ -3,12 +3,11 @@
 // GoogleTest comes before the X headers, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
+#include "scene_window.h"
 #include "viewer/scene.h"
 #include "x11_support.h"
 
-#include <GL/glut.h>
-#include <GL/glx.h>
-#include <unistd.h>
+#include <GL/gl.h>
 
 #include <cmath>
 #include <map>
@@ -114,23 +113,7 @@ protected:
             return;
         }
         server = std::make_unique<XvfbServer>(1024, 768);
-        int argc = 1;
-        char name[] = "viewer_scene_test";
-        char* argv[] = {name, nullptr};
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
-        glutInitWindowSize(WIDTH, HEIGHT);
-        glutInitWindowPosition(0, 0);
-        glutCreateWindow("scene");
-        // Frames reach the screen only once the window is mapped.
-        Display* display = glXGetCurrentDisplay();
-        XWindowAttributes attributes{};
-        for (int tries = 0; tries < 500 && attributes.map_state != IsViewable; tries++) {
-            XSync(display, False);
-            XGetWindowAttributes(display, glXGetCurrentDrawable(), &attributes);
-            usleep(2000);
-        }
-        initGL();
+        openSceneWindow(0, 0);
     }
 
     void SetUp() override {
@@ -139,7 +122,7 @@ protected:
         yFrequency = 3.0;
     }
 
-    static Picture screen() { return captureWindow(glXGetCurrentDisplay(), glXGetCurrentDrawable()); }
+    static Picture screen() { return sceneWindowPicture(); }
 
     static std::unique_ptr<XvfbServer> server;
 };
