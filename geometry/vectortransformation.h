@@ -37,6 +37,9 @@
 #include <cmath>
 #include <cstdint>
 #include <iosfwd>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class cVector3;
 class cMatrix2;
@@ -515,9 +518,9 @@ public:
     static cMatrix2 scaling(float s) { return cMatrix2(cVector2(s, 0), cVector2(0, s), cVector2(0, 0)); }
 };
 
-// The product and the point transform are inline for speed. Every multiplication in them is of two floats, which
-// is exact in double, so a fused multiply-add rounds exactly as the separate steps do: the results do not depend
-// on whether the including program lets the compiler contract.
+// The products and point transforms are inline for speed, and their results do not depend on whether the including
+// program lets the compiler contract: every multiplication carried in double is of two floats and so exact, which
+// a fused multiply-add leaves as the separate steps do, and the one float multiplication is followed only by + 0.
 
 /// The product a · b (b applied first): each cell sums its four terms in order, rounding the running sum to float
 /// after every term; row 2 is (0, 0, 1) whatever rows 2 of a and b hold.
@@ -525,8 +528,10 @@ inline cMatrix2 operator*(const cMatrix2& a, const cMatrix2& b) {
     cMatrix2 t;
     for (int i = 0; i < 2; ++i) {
         float* row = t.m[i];
-        for (int j = 0; j < 3; ++j) row[j] = 0.0f;
-        for (int k = 0; k < 3; ++k) {
+        // The first term added to 0: the float product is the exact product rounded once, and + 0 turns a −0
+        // into the +0 that 0 + (−0) gives.
+        for (int j = 0; j < 3; ++j) row[j] = a.m[i][0] * b.m[0][j] + 0.0f;
+        for (int k = 1; k < 3; ++k) {
             const double aik = a.m[i][k];
             for (int j = 0; j < 3; ++j) row[j] = static_cast<float>(row[j] + aik * b.m[k][j]);
         }
@@ -536,11 +541,38 @@ inline cMatrix2 operator*(const cMatrix2& a, const cMatrix2& b) {
 
 inline cMatrix2& cMatrix2::operator*=(const cMatrix2& b) { return *this = *this * b; }
 
-/// The point a · p, translation included: (x·m(r,0) + y·m(r,1)) + m(r,2) in double, rounded once; row 2 is not read.
-inline cVector2 operator*(const cMatrix2& a, const cVector2& p) {
+namespace vectortransformation_detail {
+
+/// The point a · p as plain arithmetic: (x·m(r,0) + y·m(r,1)) + m(r,2) in double, rounded once.
+inline cVector2 transformPortable(const cMatrix2& a, const cVector2& p) {
     const double x = p.x(), y = p.y();
     return cVector2(static_cast<float>((x * a.m[0][0] + y * a.m[0][1]) + a.m[0][2]),
                     static_cast<float>((x * a.m[1][0] + y * a.m[1][1]) + a.m[1][2]));
+}
+
+#if defined(__SSE2__)
+/// The point a · p with SSE2, bit for bit as transformPortable: rows 0 and 1 transposed into columns of two
+/// doubles; row 2 is not read.
+inline cVector2 transformSse2(const cMatrix2& a, const cVector2& p) {
+    // Each load takes a row and the first cell of the next one, which the unpacking below leaves out.
+    const __m128 row0 = _mm_loadu_ps(a.m[0]), row1 = _mm_loadu_ps(a.m[1]);
+    const __m128 columns01 = _mm_unpacklo_ps(row0, row1), columns2 = _mm_unpackhi_ps(row0, row1);
+    const __m128d xTerms = _mm_mul_pd(_mm_set1_pd(p.x()), _mm_cvtps_pd(columns01));
+    const __m128d yTerms = _mm_mul_pd(_mm_set1_pd(p.y()), _mm_cvtps_pd(_mm_movehl_ps(columns01, columns01)));
+    const __m128 xy = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(xTerms, yTerms), _mm_cvtps_pd(columns2)));
+    return cVector2(_mm_cvtss_f32(xy), _mm_cvtss_f32(_mm_shuffle_ps(xy, xy, 0x55)));
+}
+#endif
+
+}  // namespace vectortransformation_detail
+
+/// The point a · p, translation included: (x·m(r,0) + y·m(r,1)) + m(r,2) in double, rounded once; row 2 is not read.
+inline cVector2 operator*(const cMatrix2& a, const cVector2& p) {
+#if defined(__SSE2__)
+    return vectortransformation_detail::transformSse2(a, p);
+#else
+    return vectortransformation_detail::transformPortable(a, p);
+#endif
 }
 
 inline void cVector2::operator*=(const cMatrix2& a) { *this = a * *this; }
@@ -645,14 +677,22 @@ public:
     }
 };
 
-/// The product a · b (b applied first): each cell sums its four terms in order, rounding the running sum to float
-/// after every term; row 3 is (0, 0, 0, 1) whatever rows 3 of a and b hold.
-inline cMatrix3 operator*(const cMatrix3& a, const cMatrix3& b) {
+namespace vectortransformation_detail {
+
+// The 3D product and point transform come in two forms that perform the same IEEE operations in the same order and
+// so give the same bits: plain loops for any target, and SSE2 for x86-64, where the compilers' vectorisation of
+// the loops stays two to three times slower than GLM. A test compares the two.
+
+/// The product a · b as plain loops: each cell sums its four terms in order, rounding the running sum to float
+/// after every term; row 3 is the identity's.
+inline cMatrix3 productPortable(const cMatrix3& a, const cMatrix3& b) {
     cMatrix3 t;
     for (int i = 0; i < 3; ++i) {
         float* row = t.m[i];
-        for (int j = 0; j < 4; ++j) row[j] = 0.0f;
-        for (int k = 0; k < 4; ++k) {
+        // The first term added to 0: the float product is the exact product rounded once, and + 0 turns a −0
+        // into the +0 that 0 + (−0) gives.
+        for (int j = 0; j < 4; ++j) row[j] = a.m[i][0] * b.m[0][j] + 0.0f;
+        for (int k = 1; k < 4; ++k) {
             const double aik = a.m[i][k];
             for (int j = 0; j < 4; ++j) row[j] = static_cast<float>(row[j] + aik * b.m[k][j]);
         }
@@ -660,16 +700,101 @@ inline cMatrix3 operator*(const cMatrix3& a, const cMatrix3& b) {
     return t;
 }
 
-inline cMatrix3& cMatrix3::operator*=(const cMatrix3& b) { return *this = *this * b; }
-
-/// The point a · p, translation included: ((x·m(r,0) + y·m(r,1)) + z·m(r,2)) + m(r,3) in double, rounded once;
-/// row 3 is not read.
-inline cVector3 operator*(const cMatrix3& a, const cVector3& p) {
+/// The point a · p as plain arithmetic: ((x·m(r,0) + y·m(r,1)) + z·m(r,2)) + m(r,3) in double, rounded once.
+inline cVector3 transformPortable(const cMatrix3& a, const cVector3& p) {
     const double x = p.x(), y = p.y(), z = p.z();
     float out[3];
     for (int r = 0; r < 3; ++r)
         out[r] = static_cast<float>(((x * a.m[r][0] + y * a.m[r][1]) + z * a.m[r][2]) + a.m[r][3]);
     return cVector3(out[0], out[1], out[2]);
+}
+
+#if defined(__SSE2__)
+/// Floats 2 and 3 of v widened exactly to two doubles.
+inline __m128d widenHigh(__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); }
+
+/// Two cells' running sums plus a · b, rounded to float and widened back: one term of a product.
+inline __m128d addTerm(__m128d sums, __m128d a, __m128d b) {
+    return _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(sums, _mm_mul_pd(a, b))));
+}
+
+/// The right operand of a product: row 0 as floats, rows 1 to 3 widened to double (columns 0–1 and 2–3).
+struct WideRows {
+    __m128 row0;
+    __m128d low1, high1, low2, high2, low3, high3;
+};
+
+/// Row aRow of a product with b, stored into out: as productPortable, two cells per register.
+inline void productRowSse2(const float* aRow, const WideRows& b, float* out) {
+    const __m128 a = _mm_loadu_ps(aRow);
+    // The first term added to 0, as in productPortable.
+    const __m128 first = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(a, a, 0x00), b.row0), _mm_setzero_ps());
+    const __m128d a01 = _mm_cvtps_pd(a), a23 = widenHigh(a);
+    const __m128d a1 = _mm_unpackhi_pd(a01, a01), a2 = _mm_unpacklo_pd(a23, a23), a3 = _mm_unpackhi_pd(a23, a23);
+    __m128d low = _mm_cvtps_pd(first), high = widenHigh(first);
+    low = addTerm(low, a1, b.low1);
+    high = addTerm(high, a1, b.high1);
+    low = addTerm(low, a2, b.low2);
+    high = addTerm(high, a2, b.high2);
+    const __m128 lastLow = _mm_cvtpd_ps(_mm_add_pd(low, _mm_mul_pd(a3, b.low3)));
+    const __m128 lastHigh = _mm_cvtpd_ps(_mm_add_pd(high, _mm_mul_pd(a3, b.high3)));
+    _mm_storeu_ps(out, _mm_movelh_ps(lastLow, lastHigh));
+}
+
+/// The product a · b with SSE2, bit for bit as productPortable.
+inline cMatrix3 productSse2(const cMatrix3& a, const cMatrix3& b) {
+    const __m128 row1 = _mm_loadu_ps(b.m[1]), row2 = _mm_loadu_ps(b.m[2]), row3 = _mm_loadu_ps(b.m[3]);
+    const WideRows wide = {_mm_loadu_ps(b.m[0]), _mm_cvtps_pd(row1), widenHigh(row1), _mm_cvtps_pd(row2),
+                           widenHigh(row2),      _mm_cvtps_pd(row3), widenHigh(row3)};
+    cMatrix3 t;
+    productRowSse2(a.m[0], wide, t.m[0]);
+    productRowSse2(a.m[1], wide, t.m[1]);
+    productRowSse2(a.m[2], wide, t.m[2]);
+    return t;
+}
+
+/// Rows r0 and r1 of a point transform as two doubles: the rows transposed into columns, then summed as in
+/// transformPortable.
+inline __m128d transformRowPairSse2(const float* r0, const float* r1, __m128d x, __m128d y, __m128d z) {
+    const __m128 first = _mm_loadu_ps(r0), second = _mm_loadu_ps(r1);
+    const __m128 columns01 = _mm_unpacklo_ps(first, second), columns23 = _mm_unpackhi_ps(first, second);
+    const __m128d xTerms = _mm_mul_pd(x, _mm_cvtps_pd(columns01)), yTerms = _mm_mul_pd(y, widenHigh(columns01));
+    const __m128d zTerms = _mm_mul_pd(z, _mm_cvtps_pd(columns23));
+    return _mm_add_pd(_mm_add_pd(_mm_add_pd(xTerms, yTerms), zTerms), widenHigh(columns23));
+}
+
+/// The point a · p with SSE2, bit for bit as transformPortable; row 3 is not read.
+inline cVector3 transformSse2(const cMatrix3& a, const cVector3& p) {
+    const __m128d x = _mm_set1_pd(p.x()), y = _mm_set1_pd(p.y()), z = _mm_set1_pd(p.z());
+    const __m128 xy = _mm_cvtpd_ps(transformRowPairSse2(a.m[0], a.m[1], x, y, z));
+    // Row 2 twice, so that nothing but rows 0 to 2 is read.
+    const __m128 zz = _mm_cvtpd_ps(transformRowPairSse2(a.m[2], a.m[2], x, y, z));
+    return cVector3(_mm_cvtss_f32(xy), _mm_cvtss_f32(_mm_shuffle_ps(xy, xy, 0x55)), _mm_cvtss_f32(zz));
+}
+#endif
+
+}  // namespace vectortransformation_detail
+
+/// The product a · b (b applied first): each cell sums its four terms in order, rounding the running sum to float
+/// after every term; row 3 is (0, 0, 0, 1) whatever rows 3 of a and b hold.
+inline cMatrix3 operator*(const cMatrix3& a, const cMatrix3& b) {
+#if defined(__SSE2__)
+    return vectortransformation_detail::productSse2(a, b);
+#else
+    return vectortransformation_detail::productPortable(a, b);
+#endif
+}
+
+inline cMatrix3& cMatrix3::operator*=(const cMatrix3& b) { return *this = *this * b; }
+
+/// The point a · p, translation included: ((x·m(r,0) + y·m(r,1)) + z·m(r,2)) + m(r,3) in double, rounded once;
+/// row 3 is not read.
+inline cVector3 operator*(const cMatrix3& a, const cVector3& p) {
+#if defined(__SSE2__)
+    return vectortransformation_detail::transformSse2(a, p);
+#else
+    return vectortransformation_detail::transformPortable(a, p);
+#endif
 }
 
 inline void cVector3::operator*=(const cMatrix3& a) { *this = a * *this; }

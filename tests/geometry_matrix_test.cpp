@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -171,6 +173,17 @@ TEST(MatrixProduct, AddsEachProductUnrounded) {
     EXPECT_EQ((a3 * b3).m[1][1], expected);
 }
 
+TEST(MatrixProduct, ANegativeZeroFirstTermBecomesPositive) {
+    // 0 + (−0) is +0, and so is every later sum of −0 terms; a product that started from its first term would
+    // keep the −0.
+    cMatrix2 a2(-1, 0, 0, -1, 0, 0, -1, 0, 0);
+    cMatrix2 zero2(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_FALSE(std::signbit((a2 * zero2).m[0][0]));
+    const float minusOnes[16] = {-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0};
+    const float zeros[16] = {};
+    EXPECT_FALSE(std::signbit((cMatrix3(minusOnes) * cMatrix3(zeros)).m[0][2]));
+}
+
 TEST(MatrixProduct, ComposesRightToLeftAndMultipliesIntoItself) {
     const cMatrix2 a2 = cMatrix2::rotation(0.3f) * cMatrix2::translation(cVector2(1, -2));
     const cMatrix2 b2(2, 1, 0, -1, 3, 0, 4, 5, 1);
@@ -189,6 +202,49 @@ TEST(MatrixProduct, ComposesRightToLeftAndMultipliesIntoItself) {
     cMatrix3 self3 = b3;
     self3 *= self3;
     EXPECT_EQ(rows(self3), rows(b3 * b3));
+}
+
+namespace {
+
+// A float of random sign and a magnitude anywhere from subnormal to near overflow; now and then a special value,
+// or ±2^-30, ±1 or ±2^30, whose sums cancel often enough to show a change in the order of the terms.
+float anyFloat(std::mt19937& engine) {
+    const float inf = std::numeric_limits<float>::infinity(), tiny = std::numeric_limits<float>::denorm_min();
+    const float specials[] = {0.0f, -0.0f, inf, tiny, std::numeric_limits<float>::max()};
+    if (engine() % 8 == 0) return specials[engine() % 5];
+    if (engine() % 3 == 0) return std::ldexp(engine() % 2 ? 1.0f : -1.0f, 30 * static_cast<int>(engine() % 3) - 30);
+    const float mantissa = std::uniform_real_distribution<float>(-2.0f, 2.0f)(engine);
+    return std::ldexp(mantissa, static_cast<int>(engine() % 120) - 60) * (engine() % 16 == 0 ? 1e30f : 1.0f);
+}
+
+// Equal bits, or both NaN (which NaN comes out of two NaN operands may differ with the order of the operands).
+bool sameFloat(float a, float b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+TEST(VectorisedForms, MatchThePlainLoopsBitForBit) {
+    std::mt19937 engine(2003);
+    for (int trial = 0; trial < 2000; ++trial) {
+        cMatrix3 a, b;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) a.m[r][c] = anyFloat(engine), b.m[r][c] = anyFloat(engine);
+        const cVector3 p(anyFloat(engine), anyFloat(engine), anyFloat(engine));
+        const Cells3 product = rows(a * b), plain = rows(vectortransformation_detail::productPortable(a, b));
+        for (int i = 0; i < 16; ++i) ASSERT_TRUE(sameFloat(product[i], plain[i])) << "trial " << trial << " cell " << i;
+        const cVector3 q = a * p, plainQ = vectortransformation_detail::transformPortable(a, p);
+        ASSERT_TRUE(sameFloat(q.x(), plainQ.x()) && sameFloat(q.y(), plainQ.y()) && sameFloat(q.z(), plainQ.z()))
+            << "trial " << trial;
+
+        cMatrix2 a2;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) a2.m[r][c] = a.m[r][c];
+        const cVector2 p2(p.x(), p.y());
+        const cVector2 q2 = a2 * p2, plainQ2 = vectortransformation_detail::transformPortable(a2, p2);
+        ASSERT_TRUE(sameFloat(q2.x(), plainQ2.x()) && sameFloat(q2.y(), plainQ2.y())) << "trial " << trial;
+    }
 }
 
 // -- Point transforms --
@@ -216,8 +272,10 @@ TEST(PointTransform, SumsInOrderAndRoundsOnce) {
     m3.m[0][2] = TINY / 4;
     m3.m[0][3] = TINY / 4;
     EXPECT_EQ((m3 * cVector3(1, 1, 1)).x(), 1.0f + 2 * TINY);
-    // x·m + y·m cancel before z·m is added; adding the 1 to either large term first would lose it.
+    // x·m + y·m cancel before the next term is added; adding the 1 to either large term first would lose it.
     const float big = std::ldexp(1.0f, 60);
+    const cMatrix2 order2(big, 0, 0, -big, 0, 0, 1, 0, 1);
+    EXPECT_EQ((order2 * cVector2(1, 1)).x(), 1.0f);
     cMatrix3 order;
     order.m[0][0] = big;
     order.m[0][1] = -big;
