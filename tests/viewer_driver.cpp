@@ -219,7 +219,7 @@ double trailStartAfter(long frames) {
 }  // namespace
 
 // Beside the program's window, so that neither covers the other.
-ReferenceScene::ReferenceScene() { openSceneWindow(760, 0); }
+ReferenceScene::ReferenceScene() { openSceneWindow(920, 0); }
 
 Picture ReferenceScene::frame(long frames, double x, double y) {
     trailStart = trailStartAfter(frames);

@@ -31,7 +31,7 @@ protected:
     // One server and one reference window for the whole process (GLUT starts only once).
     static void SetUpTestSuite() {
         if (!server) {
-            server = std::make_unique<XvfbServer>(1400, 700);
+            server = std::make_unique<XvfbServer>(1600, 800);
             reference = std::make_unique<ReferenceScene>();
         }
     }
@@ -225,6 +225,46 @@ TEST_F(ViewerEndToEnd, RepaintDrawsTheNextFrame) {
     const std::optional<Picture> repainted = window->pictureOtherThan(picture);
     ASSERT_TRUE(repainted.has_value());
     EXPECT_TRUE(*repainted == reference->frame(first + 1));
+}
+
+// The centre of the pixels of the colour, in units of the picture's width and height.
+std::pair<double, double> centreOf(const Picture& picture, Rgb colour) {
+    double sumX = 0, sumY = 0;
+    long count = 0;
+    for (int y = 0; y < picture.height; y++) {
+        for (int x = 0; x < picture.width; x++) {
+            if (picture.at(x, y) == colour) {
+                sumX += x + 0.5;
+                sumY += y + 0.5;
+                count++;
+            }
+        }
+    }
+    return {sumX / count / picture.width, sumY / count / picture.height};
+}
+
+TEST_F(ViewerEndToEnd, ResizedWindowStretchesThePicture) {
+    Picture picture;
+    const long first = pauseAnimation(&picture);
+    ASSERT_GE(first, 0);
+    XResizeWindow(window->display(), window->id(), 800, 600);
+    window->sync();
+    std::optional<Picture> resized;
+    for (int tries = 0; tries < 50 && (!resized || resized->width != 800); tries++) {
+        resized = window->stillPicture();
+    }
+    ASSERT_TRUE(resized.has_value());
+    ASSERT_EQ(resized->width, 800);
+    ASSERT_EQ(resized->height, 600);
+    // The repaint drew the next frame over the whole window: the ball and the trail sit
+    // where they sit in the 640 x 480 frame, scaled by 5/4 (within a pixel).
+    const Picture expected = reference->frame(first + 1);
+    for (Rgb colour : {YELLOW, BLACK}) {
+        const auto [x, y] = centreOf(*resized, colour);
+        const auto [expectedX, expectedY] = centreOf(expected, colour);
+        EXPECT_NEAR(x, expectedX, 1.0 / 800) << std::hex << colour;
+        EXPECT_NEAR(y, expectedY, 1.0 / 600) << std::hex << colour;
+    }
 }
 
 TEST_F(ViewerEndToEnd, QuitsWithStatus255) {
