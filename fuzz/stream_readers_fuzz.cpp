@@ -1,8 +1,8 @@
-// Fuzz target for the stream readers of the geometry values: the input, taken as text, is read into
-// each value type. Every reader must leave the value's fields, the stream's state and its read
-// position exactly as reading the fields one by one with the stream's own extraction does, starting
-// from the same prefilled value (so fields after a failure keep their old values). A value read whole
-// and finite must come back the same after being written and read again.
+// Fuzz target for the five stream readers: the input, taken as text, is read into each of cVector2,
+// cVector3, cAxisAngle, cMatrix2 and cMatrix3. Every reader must leave the value's fields, the stream's
+// state and its read position exactly as reading the fields one by one with the stream's own
+// extraction does, starting from the same prefilled value (so fields after a failure keep their old
+// values). A value read whole and finite must come back the same after being written and read again.
 #include "geometry/vectortransformation.h"
 
 #include <cmath>
@@ -89,6 +89,25 @@ void checkReader(const char* type, const std::string& text, T value, sFields fie
     require(!back.fail() && written(again) == written(value), type, "written and read back unchanged");
 }
 
+// Prefilled fields 101, 102, ... in text order, that is row by row.
+std::vector<float> numbered(int count) {
+    std::vector<float> fields;
+    for (int i = 0; i < count; ++i) fields.push_back(101.0f + i);
+    return fields;
+}
+
+// The matrix with the cells of numbered(side * side); its constructors take the cells column by column.
+cMatrix2 numberedMatrix2() {
+    const std::vector<float> f = numbered(9);
+    return cMatrix2(f[0], f[3], f[6], f[1], f[4], f[7], f[2], f[5], f[8]);
+}
+cMatrix3 numberedMatrix3() {
+    const std::vector<float> f = numbered(16);
+    float columns[16];
+    for (int i = 0; i < 16; ++i) columns[i] = f[(i % 4) * 4 + i / 4];
+    return cMatrix3(columns);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -96,5 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkReader("cVector2", text, cVector2(101, 102), {{101, 102}});
     checkReader("cVector3", text, cVector3(101, 102, 103), {{101, 102, 103}});
     checkReader("cAxisAngle", text, cAxisAngle(0.25f, cVector3(0, 1, 0)), {{0.25f, 0, 1, 0}, true, 3});
+    checkReader("cMatrix2", text, numberedMatrix2(), {numbered(9)});
+    checkReader("cMatrix3", text, numberedMatrix3(), {numbered(16)});
     return 0;
 }
