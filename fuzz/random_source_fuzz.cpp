@@ -130,7 +130,8 @@ void runOne(cRandomSource& gen, cByteReader& in) {
             const float lo = in.take<float>(), hi = in.take<float>();
             const float r = gen.randomRealInRange(lo, hi);
             if (finite(lo) && finite(hi) && finite(hi - lo)) {
-                require(std::fmin(lo, hi) <= r && r <= std::fmax(lo, hi), "randomRealInRange", "result between the bounds");
+                require(std::fmin(lo, hi) <= r && r <= std::fmax(lo, hi), "randomRealInRange",
+                        "result between the bounds");
                 if (lo == hi) require(r == lo, "randomRealInRange", "lo for equal bounds");
             }
             require(wordsDrawn(before, gen, 1) == 1, "randomRealInRange", "one raw value");
@@ -175,8 +176,10 @@ void runOne(cRandomSource& gen, cByteReader& in) {
             if (spread == 1) {
                 require(sameBits(r, copy.randomRealInRange(lo, hi)), "mutateReal", "spread 1 is randomRealInRange");
             } else if (finite(value) && finite(lo) && finite(hi) && finite(spread) && finite(hi - lo)) {
-                if (lo <= hi) require(lo <= r && r <= hi, "mutateReal", "result in [lo, hi]");
-                else require(sameBits(r, hi), "mutateReal", "hi when lo > hi");
+                if (lo <= hi)
+                    require(lo <= r && r <= hi, "mutateReal", "result in [lo, hi]");
+                else
+                    require(sameBits(r, hi), "mutateReal", "hi when lo > hi");
             }
             require(wordsDrawn(before, gen, 1) == 1, "mutateReal", "one raw value");
             break;
@@ -191,8 +194,10 @@ void runOne(cRandomSource& gen, cByteReader& in) {
                         "spread 1 draws as randomIntInRange");
             } else {
                 // The clamps are made on integers, so this holds for every spread, NaN included.
-                if (lo <= hi) require(lo <= r && r <= hi, "mutateInt", "result in [lo, hi]");
-                else require(r == hi, "mutateInt", "hi when lo > hi");
+                if (lo <= hi)
+                    require(lo <= r && r <= hi, "mutateInt", "result in [lo, hi]");
+                else
+                    require(r == hi, "mutateInt", "hi when lo > hi");
                 require(wordsDrawn(before, gen, 1) == 1, "mutateInt", "one raw value");
             }
             break;
@@ -208,7 +213,8 @@ void runOne(cRandomSource& gen, cByteReader& in) {
                 // A blend of two whole numbers, truncated toward zero: the rounding of the double
                 // sum may put it just below the lower of the two, which truncates one lower.
                 const uint32_t low = value < fresh ? value : fresh, high = value < fresh ? fresh : value;
-                require(r <= high && uint64_t{r} + 1 >= low, "mutate24Bit", "result between the value and the fresh number");
+                require(r <= high && uint64_t{r} + 1 >= low, "mutate24Bit",
+                        "result between the value and the fresh number");
             }
             require(wordsDrawn(before, gen, 1) == 1, "mutate24Bit", "one raw value");
             break;
