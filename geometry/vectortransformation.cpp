@@ -256,6 +256,7 @@ cMatrix2 cMatrix2::rigidInverse() const {
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) {
             t.m[i][j] = m[j][i];
+            // The translation cell is rounded to float after every term.
             t.m[i][2] = static_cast<float>(t.m[i][2] - static_cast<double>(t.m[i][j]) * m[j][2]);
         }
     return t;
@@ -279,7 +280,7 @@ cMatrix2 cMatrix2::rotation(float angle) {
 cMatrix2 cMatrix2::rotation(const cAxisAngle& r) { return r.angle() == 0.0f ? cMatrix2() : rotation(r.angle()); }
 
 cMatrix2 cMatrix2::rotationOnto(cVector2 from, cVector2 to) {
-    const float c = static_cast<float>(static_cast<double>(from.x()) * to.x() + static_cast<double>(from.y()) * to.y());
+    const float c = from % to;
     const float s = static_cast<float>(static_cast<double>(from.x()) * to.y() - static_cast<double>(from.y()) * to.x());
     return cMatrix2(c, s, 0, -s, c, 0, 0, 0, 1);
 }

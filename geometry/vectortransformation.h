@@ -522,7 +522,7 @@ public:
 // program lets the compiler contract: every multiplication carried in double is of two floats and so exact, which
 // a fused multiply-add leaves as the separate steps do, and the one float multiplication is followed only by + 0.
 
-/// The product a · b (b applied first): each cell sums its four terms in order, rounding the running sum to float
+/// The product a · b (b applied first): each cell sums its three terms in order, rounding the running sum to float
 /// after every term; row 2 is (0, 0, 1) whatever rows 2 of a and b hold.
 inline cMatrix2 operator*(const cMatrix2& a, const cMatrix2& b) {
     cMatrix2 t;
