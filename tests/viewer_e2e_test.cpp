@@ -126,24 +126,31 @@ TEST_F(ViewerEndToEnd, PausesAndResumes) {
     std::this_thread::sleep_for(Milliseconds(500));
     window->type(XK_a);
     const std::optional<Picture> still = window->stillPicture(Milliseconds(250));
+    // The last frame had been drawn when the picture first showed it, at least the quiet
+    // time before now; all earlier frames of the run had ended before it began.
+    const auto elapsed = std::chrono::duration_cast<Milliseconds>(Clock::now() - resumed).count() - 250;
     ASSERT_TRUE(still.has_value());
     const std::optional<long> second = reference->framesBefore(*still, 5.0, 3.0, first + 1);
     ASSERT_TRUE(second.has_value());
-    // The last of the frames in between was still under way when the picture was taken
-    // (the quiet time aside); each earlier one took at least 20 ms, up to a millisecond of
-    // clock rounding in total.
+    // Each of those earlier frames took at least 20 ms, less a millisecond of clock
+    // rounding in all (the rounding does not add up from frame to frame).
     const long frames = *second - first;
-    const auto elapsed = std::chrono::duration_cast<Milliseconds>(Clock::now() - resumed).count() - 250;
     EXPECT_GE(frames, 2);
     EXPECT_GE(elapsed, (frames - 1) * 20 - 1) << frames << " frames";
 }
 
-TEST_F(ViewerEndToEnd, PausedItWaitsWithoutUsingTheProcessor) {
-    ASSERT_GE(pauseAnimation(), 0);
-    const long before = program->processorTicks();
+TEST_F(ViewerEndToEnd, WaitsWithoutUsingTheProcessor) {
+    const long second = sysconf(_SC_CLK_TCK);
+    // Animating, it sleeps between frames: drawing 50 small frames takes a fraction of a
+    // second of processor time, where waiting by spinning would take all of it.
+    long before = program->processorTicks();
     std::this_thread::sleep_for(Milliseconds(1000));
-    // A program polling for work would use the whole second; one waiting for events, none of it.
-    EXPECT_LE(program->processorTicks() - before, sysconf(_SC_CLK_TCK) / 10);
+    EXPECT_LE(program->processorTicks() - before, second / 2);
+    // Paused, it waits for events: a program polling for work would use the whole second.
+    ASSERT_GE(pauseAnimation(), 0);
+    before = program->processorTicks();
+    std::this_thread::sleep_for(Milliseconds(1000));
+    EXPECT_LE(program->processorTicks() - before, second / 10);
 }
 
 TEST_F(ViewerEndToEnd, SpaceDrawsOneFrame) {
