@@ -11,7 +11,8 @@
 //   q       quit, with exit status -1 (255)
 // Every other key does nothing, upper case included. GLUT hands over characters, not
 // keys, so with Caps Lock on the a key arrives as 'A' and is ignored. The mouse is ignored.
-// Closing the window through the window manager is left to GLUT, which ends the program.
+// Closing the window through the window manager is left to GLUT, which ends the program
+// with status 0.
 
 #include "random/randomsource.h"
 #include "viewer/clock.h"
