@@ -2,7 +2,7 @@
 // as the program does and draws the same frames (display(), which also advances the trail) back to back from
 // GLUT's idle callback, without any wait. After a warm-up it times a number of frames and prints
 //   frames <n> processor_s <s> wall_s <s>
-// then exits. Usage: vantrel_draw_cost [frames [gap-ms]]   (default 1000 frames, no gap)
+// then exits. Usage: vantrel_draw_cost [GLUT options] [frames [gap-ms]]   (default 1000 frames, no gap)
 // A gap makes it sleep that long after each frame, to show what drawing costs when it starts from a pause,
 // as every paced frame of the program does.
 #include <GL/glut.h>
@@ -55,10 +55,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vantrel_draw_cost [frames [gap-ms]]\n");
         return 2;
     }
-    // The program's window: double-buffered RGB, 640 x 480.
+    // The program's window: double-buffered RGB, 640 x 480. Its place is left to GLUT's -geometry option, so that
+    // it can stand beside the program's window rather than over it (uncovering a window repaints it).
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
     glutInitWindowSize(640, 480);
-    glutInitWindowPosition(100, 150);
     glutCreateWindow("drawing cost");
     glutDisplayFunc(display);
     glutIdleFunc(drawBackToBack);
