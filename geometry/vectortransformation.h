@@ -522,9 +522,15 @@ public:
 // program lets the compiler contract: every multiplication carried in double is of two floats and so exact, which
 // a fused multiply-add leaves as the separate steps do, and the one float multiplication is followed only by + 0.
 
-/// The product a · b (b applied first): each cell sums its three terms in order, rounding the running sum to float
-/// after every term; row 2 is (0, 0, 1) whatever rows 2 of a and b hold.
-inline cMatrix2 operator*(const cMatrix2& a, const cMatrix2& b) {
+namespace vectortransformation_detail {
+
+// The products and point transforms come in two forms that perform the same IEEE operations in the same order and
+// so give the same bits: plain loops for any target, and SSE2 for x86-64, where the compilers' vectorisation of
+// the loops stays two to three times slower than GLM. A test compares the two.
+
+/// The product a · b as plain loops: each cell sums its three terms in order, rounding the running sum to float
+/// after every term; row 2 is the identity's.
+inline cMatrix2 productPortable(const cMatrix2& a, const cMatrix2& b) {
     cMatrix2 t;
     for (int i = 0; i < 2; ++i) {
         float* row = t.m[i];
@@ -539,10 +545,6 @@ inline cMatrix2 operator*(const cMatrix2& a, const cMatrix2& b) {
     return t;
 }
 
-inline cMatrix2& cMatrix2::operator*=(const cMatrix2& b) { return *this = *this * b; }
-
-namespace vectortransformation_detail {
-
 /// The point a · p as plain arithmetic: (x·m(r,0) + y·m(r,1)) + m(r,2) in double, rounded once.
 inline cVector2 transformPortable(const cMatrix2& a, const cVector2& p) {
     const double x = p.x(), y = p.y();
@@ -551,6 +553,52 @@ inline cVector2 transformPortable(const cMatrix2& a, const cVector2& p) {
 }
 
 #if defined(__SSE2__)
+/// Floats 2 and 3 of v widened exactly to two doubles.
+inline __m128d widenHigh(__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); }
+
+/// Float `lane` of v widened to double in both halves.
+template <int lane>
+inline __m128d widenLane(__m128 v) {
+    return _mm_cvtps_pd(_mm_shuffle_ps(v, v, lane * 0x55));
+}
+
+/// Two cells' running sums plus a · b, rounded to float and widened back: one term of a product.
+inline __m128d addTerm(__m128d sums, __m128d a, __m128d b) {
+    return _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(sums, _mm_mul_pd(a, b))));
+}
+
+/// The last term of two cells of a product, rounded to float.
+inline __m128 lastTerm(__m128d sums, __m128d a, __m128d b) { return _mm_cvtpd_ps(_mm_add_pd(sums, _mm_mul_pd(a, b))); }
+
+/// The product a · b with SSE2, bit for bit as productPortable: cells (i, 0) and (i, 1) of each row in one
+/// register, cells (0, 2) and (1, 2) in a third. Every load stays inside its matrix.
+inline cMatrix2 productSse2(const cMatrix2& a, const cMatrix2& b) {
+    const __m128 b0 = _mm_loadu_ps(b.m[0]);      // b00 b01 b02 b10
+    const __m128 b1 = _mm_loadu_ps(b.m[1]);      // b10 b11 b12 b20
+    const __m128 b2 = _mm_loadu_ps(&b.m[1][2]);  // b12 b20 b21 b22
+    const __m128d b1xy = _mm_cvtps_pd(b1), b1t = widenLane<2>(b1);
+    const __m128d b2xy = _mm_cvtps_pd(_mm_shuffle_ps(b2, b2, 0x39)), b2t = widenLane<3>(b2);
+    const __m128 a0 = _mm_loadu_ps(a.m[0]), a1 = _mm_loadu_ps(a.m[1]);  // a00 a01 a02 a10, a10 a11 a12 a20
+    // The first term added to 0, as in productPortable.
+    const __m128 first0 = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(a0, a0, 0x00), b0), _mm_setzero_ps());
+    const __m128 first1 = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(a1, a1, 0x00), b0), _mm_setzero_ps());
+    __m128d row0 = _mm_cvtps_pd(first0), row1 = _mm_cvtps_pd(first1);
+    __m128d column2 = _mm_cvtps_pd(_mm_unpackhi_ps(first0, first1));
+    const __m128 aColumns01 = _mm_unpacklo_ps(a0, a1), aColumns2 = _mm_unpackhi_ps(a0, a1);
+    row0 = addTerm(row0, widenLane<1>(a0), b1xy);
+    row1 = addTerm(row1, widenLane<1>(a1), b1xy);
+    column2 = addTerm(column2, widenHigh(aColumns01), b1t);
+    const __m128 last0 = lastTerm(row0, widenLane<2>(a0), b2xy), last1 = lastTerm(row1, widenLane<2>(a1), b2xy);
+    const __m128 lastColumn2 = lastTerm(column2, _mm_cvtps_pd(aColumns2), b2t);
+    // Two whole stores, (0, 0) to (1, 0) and (1, 1) to (2, 1), so that a copy of the result reads what they wrote
+    // without waiting for smaller stores to merge.
+    const __m128 column2Row1 = _mm_unpacklo_ps(lastColumn2, last1);  // (0, 2) (1, 0) (1, 2) (1, 1)
+    cMatrix2 t;
+    _mm_storeu_ps(t.m[0], _mm_movelh_ps(last0, column2Row1));
+    _mm_storeu_ps(&t.m[1][1], _mm_shuffle_ps(column2Row1, _mm_setzero_ps(), 0x0B));
+    return t;
+}
+
 /// The point a · p with SSE2, bit for bit as transformPortable: rows 0 and 1 transposed into columns of two
 /// doubles; row 2 is not read.
 inline cVector2 transformSse2(const cMatrix2& a, const cVector2& p) {
@@ -565,6 +613,18 @@ inline cVector2 transformSse2(const cMatrix2& a, const cVector2& p) {
 #endif
 
 }  // namespace vectortransformation_detail
+
+/// The product a · b (b applied first): each cell sums its three terms in order, rounding the running sum to float
+/// after every term; row 2 is (0, 0, 1) whatever rows 2 of a and b hold.
+inline cMatrix2 operator*(const cMatrix2& a, const cMatrix2& b) {
+#if defined(__SSE2__)
+    return vectortransformation_detail::productSse2(a, b);
+#else
+    return vectortransformation_detail::productPortable(a, b);
+#endif
+}
+
+inline cMatrix2& cMatrix2::operator*=(const cMatrix2& b) { return *this = *this * b; }
 
 /// The point a · p, translation included: (x·m(r,0) + y·m(r,1)) + m(r,2) in double, rounded once; row 2 is not read.
 inline cVector2 operator*(const cMatrix2& a, const cVector2& p) {
@@ -679,10 +739,6 @@ public:
 
 namespace vectortransformation_detail {
 
-// The 3D product and point transform come in two forms that perform the same IEEE operations in the same order and
-// so give the same bits: plain loops for any target, and SSE2 for x86-64, where the compilers' vectorisation of
-// the loops stays two to three times slower than GLM. A test compares the two.
-
 /// The product a · b as plain loops: each cell sums its four terms in order, rounding the running sum to float
 /// after every term; row 3 is the identity's.
 inline cMatrix3 productPortable(const cMatrix3& a, const cMatrix3& b) {
@@ -710,14 +766,6 @@ inline cVector3 transformPortable(const cMatrix3& a, const cVector3& p) {
 }
 
 #if defined(__SSE2__)
-/// Floats 2 and 3 of v widened exactly to two doubles.
-inline __m128d widenHigh(__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); }
-
-/// Two cells' running sums plus a · b, rounded to float and widened back: one term of a product.
-inline __m128d addTerm(__m128d sums, __m128d a, __m128d b) {
-    return _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(sums, _mm_mul_pd(a, b))));
-}
-
 /// The right operand of a product: row 0 as floats, rows 1 to 3 widened to double (columns 0–1 and 2–3).
 struct WideRows {
     __m128 row0;
@@ -736,9 +784,7 @@ inline void productRowSse2(const float* aRow, const WideRows& b, float* out) {
     high = addTerm(high, a1, b.high1);
     low = addTerm(low, a2, b.low2);
     high = addTerm(high, a2, b.high2);
-    const __m128 lastLow = _mm_cvtpd_ps(_mm_add_pd(low, _mm_mul_pd(a3, b.low3)));
-    const __m128 lastHigh = _mm_cvtpd_ps(_mm_add_pd(high, _mm_mul_pd(a3, b.high3)));
-    _mm_storeu_ps(out, _mm_movelh_ps(lastLow, lastHigh));
+    _mm_storeu_ps(out, _mm_movelh_ps(lastTerm(low, a3, b.low3), lastTerm(high, a3, b.high3)));
 }
 
 /// The product a · b with SSE2, bit for bit as productPortable.

@@ -174,14 +174,13 @@ TEST(MatrixProduct, AddsEachProductUnrounded) {
 }
 
 TEST(MatrixProduct, ANegativeZeroFirstTermBecomesPositive) {
-    // 0 + (−0) is +0, and so is every later sum of −0 terms; a product that started from its first term would
-    // keep the −0.
-    cMatrix2 a2(-1, 0, 0, -1, 0, 0, -1, 0, 0);
-    cMatrix2 zero2(0, 0, 0, 0, 0, 0, 0, 0, 0);
-    EXPECT_FALSE(std::signbit((a2 * zero2).m[0][0]));
-    const float minusOnes[16] = {-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0};
-    const float zeros[16] = {};
-    EXPECT_FALSE(std::signbit((cMatrix3(minusOnes) * cMatrix3(zeros)).m[0][2]));
+    // Every term is −1 · 0 = −0. 0 + (−0) is +0, and so is every later sum; a product that started from its
+    // first term would keep the −0.
+    const cMatrix2 product2 = cMatrix2(-1, -1, -1, -1, -1, -1, -1, -1, -1) * cMatrix2(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    for (float cell : rows(product2)) EXPECT_FALSE(std::signbit(cell));
+    float minusOnes[16], zeros[16];
+    for (int i = 0; i < 16; ++i) minusOnes[i] = -1, zeros[i] = 0;
+    for (float cell : rows(cMatrix3(minusOnes) * cMatrix3(zeros))) EXPECT_FALSE(std::signbit(cell));
 }
 
 TEST(MatrixProduct, ComposesRightToLeftAndMultipliesIntoItself) {
@@ -241,6 +240,12 @@ TEST(VectorisedForms, MatchThePlainLoopsBitForBit) {
         cMatrix2 a2;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) a2.m[r][c] = a.m[r][c];
+        cMatrix2 b2;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) b2.m[r][c] = b.m[r][c];
+        const Cells2 product2 = rows(a2 * b2), plain2 = rows(vectortransformation_detail::productPortable(a2, b2));
+        for (int i = 0; i < 9; ++i)
+            ASSERT_TRUE(sameFloat(product2[i], plain2[i])) << "trial " << trial << " cell " << i;
         const cVector2 p2(p.x(), p.y());
         const cVector2 q2 = a2 * p2, plainQ2 = vectortransformation_detail::transformPortable(a2, p2);
         ASSERT_TRUE(sameFloat(q2.x(), plainQ2.x()) && sameFloat(q2.y(), plainQ2.y())) << "trial " << trial;
