@@ -129,7 +129,7 @@ void runOne(cRandomSource& gen, cByteReader& in) {
         case 9: {
             const float lo = in.take<float>(), hi = in.take<float>();
             const float r = gen.randomRealInRange(lo, hi);
-            if (finite(lo) && finite(hi) && finite(hi - lo)) {
+            if (finite(lo) && finite(hi)) {
                 require(std::fmin(lo, hi) <= r && r <= std::fmax(lo, hi), "randomRealInRange",
                         "result between the bounds");
                 if (lo == hi) require(r == lo, "randomRealInRange", "lo for equal bounds");
@@ -175,7 +175,7 @@ void runOne(cRandomSource& gen, cByteReader& in) {
             const float r = gen.mutateReal(value, lo, hi, spread);
             if (spread == 1) {
                 require(sameBits(r, copy.randomRealInRange(lo, hi)), "mutateReal", "spread 1 is randomRealInRange");
-            } else if (finite(value) && finite(lo) && finite(hi) && finite(spread) && finite(hi - lo)) {
+            } else if (finite(value) && finite(lo) && finite(hi) && finite(spread)) {
                 if (lo <= hi)
                     require(lo <= r && r <= hi, "mutateReal", "result in [lo, hi]");
                 else
