@@ -525,8 +525,8 @@ public:
 namespace vectortransformation_detail {
 
 // The products and point transforms come in two forms that perform the same IEEE operations in the same order and
-// so give the same bits: plain loops for any target, and SSE2 for x86-64, where the compilers' vectorisation of
-// the loops stays two to three times slower than GLM. A test compares the two.
+// so give the same bits: plain loops for any target, and SSE2 for x86-64, up to twice as fast as what the compilers
+// make of the loops there. A test compares the two.
 
 /// The product a · b as plain loops: each cell sums its three terms in order, rounding the running sum to float
 /// after every term; row 2 is the identity's.
