@@ -254,3 +254,52 @@ TEST(BadInput, IntersectLineCountsAnyNegligibleSlopeAsParallel) {
     const cVector3 hit = plane.intersectLine(cPlane(cVector3(0, 0, 3), cVector3(1, 0, limits::quiet_NaN())));
     EXPECT_TRUE(hasNaN(hit));
 }
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> result;
+    for (std::string w; in >> w;) result.push_back(w);
+    return result;
+}
+
+// Reads "1 <number> 7 7 ..." into `value`, a number out of float range in the second field: the read
+// stops there, the first field holds 1 and every field after the second keeps its value.
+template <typename T>
+void expectReadStopsAtTheSecondField(T value, int fields, const std::string& number) {
+    SCOPED_TRACE(number);
+    const std::vector<std::string> before = words(text(value));
+    std::string input = "1 " + number;
+    for (int i = 2; i < fields; ++i) input += " 7";
+    std::istringstream in(input);
+    in >> value;
+    EXPECT_TRUE(in.fail());
+    const std::vector<std::string> after = words(text(value));
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[0], "1");
+    for (int i = 2; i < fields; ++i) EXPECT_EQ(after[i], before[i]) << "field " << i;
+}
+
+}  // namespace
+
+TEST(BadInput, ReadersStopAtANumberOutOfFloatRange) {
+    for (const std::string number : {"1e39", "-1e39", "3.5e38", "1e999999"}) {
+        expectReadStopsAtTheSecondField(cVector2(5, 6), 2, number);
+        expectReadStopsAtTheSecondField(cVector3(5, 6, 8), 3, number);
+        expectReadStopsAtTheSecondField(cAxisAngle(0.5f, cVector3(0, 1, 0)), 5, number);
+        expectReadStopsAtTheSecondField(cMatrix2(11, 12, 13, 14, 15, 16, 17, 18, 19), 9, number);
+        const float columns[16] = {21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36};
+        expectReadStopsAtTheSecondField(cMatrix3(columns), 16, number);
+    }
+}
+
+TEST(BadInput, AxisAngleReaderKeepsTheDimensionForAnIntegerOutOfRange) {
+    for (const char* dimension : {"2147483648", "-2147483649", "99999999999999999999"}) {
+        cAxisAngle r(0.5f);
+        std::istringstream in(std::string("0.25 0 0 3 ") + dimension);
+        in >> r;
+        EXPECT_TRUE(in.fail()) << dimension;
+        EXPECT_EQ(text(r), "0.25 0 0 3 2") << dimension;
+    }
+}
