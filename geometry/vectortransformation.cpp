@@ -208,6 +208,8 @@ cVector2 cMatrix2::column(int i) const {
     // clang-format off
     assert(0<=i && i<= 2);
     // clang-format on
+    // Without assertions a bad index must still not read outside the cells: it gives ZERO.
+    if (i < 0 || i > 2) return cVector2::ZERO;
     return cVector2(m[0][i], m[1][i]);
 }
 
@@ -215,6 +217,7 @@ void cMatrix2::setColumn(int i, const cVector2& v) {
     // clang-format off
     assert(0<=i && i<= 2);
     // clang-format on
+    if (i < 0 || i > 2) return;  // without assertions a bad index writes nothing
     m[0][i] = v.x();
     m[1][i] = v.y();
 }
@@ -302,6 +305,8 @@ cVector3 cMatrix3::column(int i) const {
     // clang-format off
     assert(0<=i && i<= 3);
     // clang-format on
+    // Without assertions a bad index must still not read outside the cells: it gives ZERO.
+    if (i < 0 || i > 3) return cVector3::ZERO;
     return cVector3(m[0][i], m[1][i], m[2][i]);
 }
 
@@ -309,6 +314,7 @@ void cMatrix3::setColumn(int i, const cVector3& v) {
     // clang-format off
     assert(0<=i && i<= 3);
     // clang-format on
+    if (i < 0 || i > 3) return;  // without assertions a bad index writes nothing
     m[0][i] = v.x();
     m[1][i] = v.y();
     m[2][i] = v.z();

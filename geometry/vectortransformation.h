@@ -478,9 +478,9 @@ public:
     }
     /// Becomes the identity.
     void setIdentity() { *this = cMatrix2(); }
-    /// Rows 0 and 1 of column i (2 is the translation); asserts 0 ≤ i ≤ 2.
+    /// Rows 0 and 1 of column i (2 is the translation); asserts 0 ≤ i ≤ 2, unchecked: ZERO if out of range.
     cVector2 column(int i) const;
-    /// Writes x and y into rows 0 and 1 of column i, leaving row 2; asserts 0 ≤ i ≤ 2.
+    /// Writes v into rows 0 and 1 of column i, leaving row 2; asserts 0 ≤ i ≤ 2, unchecked: nothing if out of range.
     void setColumn(int i, const cVector2& v);
     /// Gram–Schmidt on columns 0 and 1 keeping the orientation; asserts the result is orthogonal, which parallel
     /// or zero columns fail (a zero column becomes (1, 0)).
@@ -690,9 +690,9 @@ public:
     }
     /// Becomes the identity.
     void setIdentity() { *this = cMatrix3(); }
-    /// Rows 0 to 2 of column i (3 is the translation); asserts 0 ≤ i ≤ 3.
+    /// Rows 0 to 2 of column i (3 is the translation); asserts 0 ≤ i ≤ 3, unchecked: ZERO if out of range.
     cVector3 column(int i) const;
-    /// Writes x, y and z into rows 0 to 2 of column i, leaving row 3; asserts 0 ≤ i ≤ 3.
+    /// Writes v into rows 0 to 2 of column i, leaving row 3; asserts 0 ≤ i ≤ 3, unchecked: nothing if out of range.
     void setColumn(int i, const cVector3& v);
     /// Gram–Schmidt on columns 0 and 1, column 2 their cross product (always right-handed); asserts the result is
     /// orthogonal, which parallel or zero columns fail (a zero column becomes (1, 0, 0)).

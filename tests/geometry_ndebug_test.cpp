@@ -42,3 +42,23 @@ TEST(WithoutAssertions, Matrix3OrthonormalizeWritesParallelColumnsBack) {
     expectColumn(parallel.column(3), 1, 2, 3);
     EXPECT_EQ(parallel.m[3][3], 1.0f);
 }
+
+// A column index out of range, unchecked here, neither reads nor writes outside the cells.
+TEST(WithoutAssertions, ColumnIndexOutOfRangeReadsZeroAndWritesNothing) {
+    cMatrix2 m2(1, 2, 3, 4, 5, 6, 7, 8, 9);
+    const cMatrix2 before2 = m2;
+    for (int i : {-1, 3, 1000}) {
+        expectColumn(m2.column(i), 0, 0);
+        m2.setColumn(i, cVector2(99, 99));
+    }
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(m2.m[r][c], before2.m[r][c]);
+    cMatrix3 m3 = cMatrix3::translation(cVector3(1, 2, 3));
+    const cMatrix3 before3 = m3;
+    for (int i : {-1, 4, -1000}) {
+        expectColumn(m3.column(i), 0, 0, 0);
+        m3.setColumn(i, cVector3(99, 99, 99));
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(m3.m[r][c], before3.m[r][c]);
+}
