@@ -520,7 +520,8 @@ public:
 
 // The products and point transforms are inline for speed, and their results do not depend on whether the including
 // program lets the compiler contract: every multiplication carried in double is of two floats and so exact, which
-// a fused multiply-add leaves as the separate steps do, and the one float multiplication is followed only by + 0.
+// a fused multiply-add leaves as the separate steps do, and the one float multiplication is followed only by the
+// addition of a zero.
 
 namespace vectortransformation_detail {
 
@@ -528,15 +529,19 @@ namespace vectortransformation_detail {
 // so give the same bits: plain loops for any target, and SSE2 for x86-64, up to twice as fast as what the compilers
 // make of the loops there. A test compares the two.
 
+/// The first term of a product's cell, a · b added to the 0 the cell starts from, in float. The float product is
+/// the exact product rounded once, as in double; adding 0 then only changes a −0, and only where the rule does:
+/// an exactly zero product (a factor is 0) gives 0 + (−0) = +0, while a nonzero product too small for a float
+/// keeps the −0 it rounds to. So +0 is added in the first case, and −0, which changes nothing, in the other.
+inline float firstTerm(float a, float b) { return a * b + (a == 0.0f || b == 0.0f ? 0.0f : -0.0f); }
+
 /// The product a · b as plain loops: each cell sums its three terms in order, rounding the running sum to float
 /// after every term; row 2 is the identity's.
 inline cMatrix2 productPortable(const cMatrix2& a, const cMatrix2& b) {
     cMatrix2 t;
     for (int i = 0; i < 2; ++i) {
         float* row = t.m[i];
-        // The first term added to 0: the float product is the exact product rounded once, and + 0 turns a −0
-        // into the +0 that 0 + (−0) gives.
-        for (int j = 0; j < 3; ++j) row[j] = a.m[i][0] * b.m[0][j] + 0.0f;
+        for (int j = 0; j < 3; ++j) row[j] = firstTerm(a.m[i][0], b.m[0][j]);
         for (int k = 1; k < 3; ++k) {
             const double aik = a.m[i][k];
             for (int j = 0; j < 3; ++j) row[j] = static_cast<float>(row[j] + aik * b.m[k][j]);
@@ -562,6 +567,13 @@ inline __m128d widenLane(__m128 v) {
     return _mm_cvtps_pd(_mm_shuffle_ps(v, v, lane * 0x55));
 }
 
+/// firstTerm of four cells: a · b plus +0 where a factor is 0 and −0 elsewhere.
+inline __m128 firstTerms(__m128 a, __m128 b) {
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 exactlyZero = _mm_or_ps(_mm_cmpeq_ps(a, zero), _mm_cmpeq_ps(b, zero));
+    return _mm_add_ps(_mm_mul_ps(a, b), _mm_andnot_ps(exactlyZero, _mm_set1_ps(-0.0f)));
+}
+
 /// Two cells' running sums plus a · b, rounded to float and widened back: one term of a product.
 inline __m128d addTerm(__m128d sums, __m128d a, __m128d b) {
     return _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(sums, _mm_mul_pd(a, b))));
@@ -579,9 +591,8 @@ inline cMatrix2 productSse2(const cMatrix2& a, const cMatrix2& b) {
     const __m128d b1xy = _mm_cvtps_pd(b1), b1t = widenLane<2>(b1);
     const __m128d b2xy = _mm_cvtps_pd(_mm_shuffle_ps(b2, b2, 0x39)), b2t = widenLane<3>(b2);
     const __m128 a0 = _mm_loadu_ps(a.m[0]), a1 = _mm_loadu_ps(a.m[1]);  // a00 a01 a02 a10, a10 a11 a12 a20
-    // The first term added to 0, as in productPortable.
-    const __m128 first0 = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(a0, a0, 0x00), b0), _mm_setzero_ps());
-    const __m128 first1 = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(a1, a1, 0x00), b0), _mm_setzero_ps());
+    const __m128 first0 = firstTerms(_mm_shuffle_ps(a0, a0, 0x00), b0);
+    const __m128 first1 = firstTerms(_mm_shuffle_ps(a1, a1, 0x00), b0);
     __m128d row0 = _mm_cvtps_pd(first0), row1 = _mm_cvtps_pd(first1);
     __m128d column2 = _mm_cvtps_pd(_mm_unpackhi_ps(first0, first1));
     const __m128 aColumns01 = _mm_unpacklo_ps(a0, a1), aColumns2 = _mm_unpackhi_ps(a0, a1);
@@ -745,9 +756,7 @@ inline cMatrix3 productPortable(const cMatrix3& a, const cMatrix3& b) {
     cMatrix3 t;
     for (int i = 0; i < 3; ++i) {
         float* row = t.m[i];
-        // The first term added to 0: the float product is the exact product rounded once, and + 0 turns a −0
-        // into the +0 that 0 + (−0) gives.
-        for (int j = 0; j < 4; ++j) row[j] = a.m[i][0] * b.m[0][j] + 0.0f;
+        for (int j = 0; j < 4; ++j) row[j] = firstTerm(a.m[i][0], b.m[0][j]);
         for (int k = 1; k < 4; ++k) {
             const double aik = a.m[i][k];
             for (int j = 0; j < 4; ++j) row[j] = static_cast<float>(row[j] + aik * b.m[k][j]);
@@ -775,8 +784,7 @@ struct WideRows {
 /// Row aRow of a product with b, stored into out: as productPortable, two cells per register.
 inline void productRowSse2(const float* aRow, const WideRows& b, float* out) {
     const __m128 a = _mm_loadu_ps(aRow);
-    // The first term added to 0, as in productPortable.
-    const __m128 first = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(a, a, 0x00), b.row0), _mm_setzero_ps());
+    const __m128 first = firstTerms(_mm_shuffle_ps(a, a, 0x00), b.row0);
     const __m128d a01 = _mm_cvtps_pd(a), a23 = widenHigh(a);
     const __m128d a1 = _mm_unpackhi_pd(a01, a01), a2 = _mm_unpacklo_pd(a23, a23), a3 = _mm_unpackhi_pd(a23, a23);
     __m128d low = _mm_cvtps_pd(first), high = widenHigh(first);

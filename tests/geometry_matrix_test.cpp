@@ -183,6 +183,24 @@ TEST(MatrixProduct, ANegativeZeroFirstTermBecomesPositive) {
     for (float cell : rows(cMatrix3(minusOnes) * cMatrix3(zeros))) EXPECT_FALSE(std::signbit(cell));
 }
 
+TEST(MatrixProduct, AFirstTermThatRoundsToMinusZeroStaysNegative) {
+    // −2^-100 · 2^-100 is not zero but lies below the smallest float: 0 + (−2^-200) rounds to −0, and the later
+    // terms, −0 · 0, keep it. Only an exactly zero first term becomes +0.
+    const float tiny = std::ldexp(1.0f, -100);
+    cMatrix2 a2, b2;
+    a2.m[0][0] = -tiny;
+    a2.m[0][1] = a2.m[0][2] = -0.0f;
+    b2.m[0][0] = tiny;
+    const float cell2 = (a2 * b2).m[0][0];
+    EXPECT_TRUE(cell2 == 0 && std::signbit(cell2));
+    cMatrix3 a3, b3;
+    a3.m[0][0] = -tiny;
+    a3.m[0][1] = a3.m[0][2] = a3.m[0][3] = -0.0f;
+    b3.m[0][0] = tiny;
+    const float cell3 = (a3 * b3).m[0][0];
+    EXPECT_TRUE(cell3 == 0 && std::signbit(cell3));
+}
+
 TEST(MatrixProduct, ComposesRightToLeftAndMultipliesIntoItself) {
     const cMatrix2 a2 = cMatrix2::rotation(0.3f) * cMatrix2::translation(cVector2(1, -2));
     const cMatrix2 b2(2, 1, 0, -1, 3, 0, 4, 5, 1);
