@@ -1,5 +1,6 @@
 // The matrices in a build without assertions: a failed orthonormalize check goes on and writes the columns as
-// computed. This executable links the geometry sources compiled with NDEBUG.
+// computed, and a column index out of range stays inside the cells. This executable links the geometry sources
+// compiled with NDEBUG.
 #include "geometry/vectortransformation.h"
 
 #include <gtest/gtest.h>
