@@ -230,6 +230,8 @@ void cMatrix2::orthonormalize() {
     norm -= (norm % tan) * tan;
     norm.normalize();
     // clang-format off
+    // The expression is the text the assertion reports, so it keeps the double fabs.
+    // NOLINTNEXTLINE(performance-type-promotion-in-math-fn)
     assert(fabs(norm%tan) < cVector2::PRACTICALLY_ZERO);
     // clang-format on
     setColumn(0, tan);
@@ -328,6 +330,8 @@ void cMatrix3::orthonormalize() {
     norm -= (norm % tan) * tan;
     norm.normalize();
     // clang-format off
+    // The expression is the text the assertion reports, so it keeps the double fabs.
+    // NOLINTNEXTLINE(performance-type-promotion-in-math-fn)
     assert(fabs(norm%tan) < cVector3::PRACTICALLY_ZERO && "Failure in cMatrix3::orthonormalize.");
     // clang-format on
     setColumn(0, tan);
