@@ -46,7 +46,7 @@ test:
 	scripts/ensure-packages $(TEST_PACKAGES)
 	$(CONFIGURE)
 	cmake --build $(BUILD_DIR)
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j 2
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j 2
 
 bench-build:
 	scripts/ensure-packages $(BENCH_PACKAGES)
