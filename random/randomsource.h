@@ -83,8 +83,7 @@ public:
     float randomSign() { return (randomWord() & 1u) != 0 ? 1.0f : -1.0f; }
     /// 2u − 1 rounded to float: in [−1, 1], where 1.0 comes from the 64 topmost raw values.
     float randomSignedUnitReal() { return static_cast<float>(signedUnitReal()); }
-    /// lo + u × (hi − lo), width rounded to float, held between the bounds: from lo toward hi (hi only by rounding);
-    /// lo, still drawing, if lo == hi.
+    /// lo + u × (hi − lo), the width rounded to float, held between the bounds; lo, still drawing, if lo == hi.
     float randomRealInRange(float lo, float hi);
 
     // -- Points --
@@ -123,11 +122,9 @@ public:
 
     // -- Mutations --
 
-    /// value + s × spread × (hi − lo), s = 2u − 1, rounded and clamped to lo, then hi; spread 1: randomRealInRange(lo,
-    /// hi).
+    /// value + (2u − 1) × spread × (hi − lo), rounded, clamped to lo, then hi; spread 1: randomRealInRange.
     float mutateReal(float value, float lo, float hi, float spread);
-    /// float(value) + s × spread × (hi − lo), truncated modulo 2^32, clamped to lo, then hi; spread 1:
-    /// randomIntInRange.
+    /// float(value) + (2u − 1) × spread × (hi − lo), truncated mod 2^32, clamped to lo, then hi; spread 1: fresh draw.
     int32_t mutateInt(int32_t value, int32_t lo, int32_t hi, float spread);
     /// random24Bit() × weight + (1 − weight) × value, truncated modulo 2^32; weight 1: random24Bit() itself.
     uint32_t mutate24Bit(uint32_t value, float weight);
