@@ -231,21 +231,11 @@ Picture ReferenceScene::frame(long frames, double x, double y) {
 
 std::optional<long> ReferenceScene::framesBefore(const Picture& picture, double x, double y, long first, long last) {
     // Only frames whose ball lies where the picture's yellow pixels are get drawn and compared.
-    double sumX = 0, sumY = 0;
-    long count = 0;
-    for (int row = 0; row < picture.height; row++) {
-        for (int column = 0; column < picture.width; column++) {
-            if (picture.at(column, row) == YELLOW) {
-                sumX += column + 0.5;
-                sumY += row + 0.5;
-                count++;
-            }
-        }
-    }
-    if (count == 0 || picture.width != 640 || picture.height != 480) {
+    const std::optional<std::pair<double, double>> ball = centreOf(picture, YELLOW);
+    if (!ball || picture.width != 640 || picture.height != 480) {
         return std::nullopt;
     }
-    const double ballX = sumX / count / 80.0 - halfWidth, ballY = halfHeight - sumY / count / 80.0;
+    const double ballX = ball->first / 80.0 - halfWidth, ballY = halfHeight - ball->second / 80.0;
     for (long k = first; k <= last; k++) {
         const double head = trailStartAfter(k) + (trailLength - 1) * timeStep;
         // The ball may be cut by the window's edge, which moves the centre of its visible part.

@@ -235,19 +235,11 @@ TEST_F(ViewerEndToEnd, RepaintDrawsTheNextFrame) {
 }
 
 // The centre of the pixels of the colour, in units of the picture's width and height.
-std::pair<double, double> centreOf(const Picture& picture, Rgb colour) {
-    double sumX = 0, sumY = 0;
-    long count = 0;
-    for (int y = 0; y < picture.height; y++) {
-        for (int x = 0; x < picture.width; x++) {
-            if (picture.at(x, y) == colour) {
-                sumX += x + 0.5;
-                sumY += y + 0.5;
-                count++;
-            }
-        }
-    }
-    return {sumX / count / picture.width, sumY / count / picture.height};
+std::pair<double, double> relativeCentreOf(const Picture& picture, Rgb colour) {
+    const std::optional<std::pair<double, double>> centre = centreOf(picture, colour);
+    EXPECT_TRUE(centre.has_value()) << std::hex << colour;
+    if (!centre) return {0, 0};
+    return {centre->first / picture.width, centre->second / picture.height};
 }
 
 TEST_F(ViewerEndToEnd, ResizedWindowStretchesThePicture) {
@@ -267,8 +259,8 @@ TEST_F(ViewerEndToEnd, ResizedWindowStretchesThePicture) {
     // where they sit in the 640 x 480 frame, scaled by 5/4 (within a pixel).
     const Picture expected = reference->frame(first + 1);
     for (Rgb colour : {YELLOW, BLACK}) {
-        const auto [x, y] = centreOf(*resized, colour);
-        const auto [expectedX, expectedY] = centreOf(expected, colour);
+        const auto [x, y] = relativeCentreOf(*resized, colour);
+        const auto [expectedX, expectedY] = relativeCentreOf(expected, colour);
         EXPECT_NEAR(x, expectedX, 1.0 / 800) << std::hex << colour;
         EXPECT_NEAR(y, expectedY, 1.0 / 600) << std::hex << colour;
     }

@@ -87,3 +87,19 @@ bool savePng(const Picture& picture, const std::string& path) {
     image.format = PNG_FORMAT_RGB;
     return png_image_write_to_file(&image, path.c_str(), 0, rows.data(), 0, nullptr) != 0;
 }
+
+std::optional<std::pair<double, double>> centreOf(const Picture& picture, Rgb colour) {
+    double sumX = 0, sumY = 0;
+    long count = 0;
+    for (int y = 0; y < picture.height; y++) {
+        for (int x = 0; x < picture.width; x++) {
+            if (picture.at(x, y) == colour) {
+                sumX += x + 0.5;
+                sumY += y + 0.5;
+                count++;
+            }
+        }
+    }
+    if (count == 0) return std::nullopt;
+    return std::make_pair(sumX / count, sumY / count);
+}

@@ -7,7 +7,9 @@
 
 #include <sys/types.h>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// An Xvfb server on a free display number, ended when the object goes. Sets DISPLAY.
@@ -42,6 +44,9 @@ struct Picture {
     }
     bool operator!=(const Picture& other) const { return !(*this == other); }
 };
+
+/// The centre of the pixels of the colour, in pixels from the top-left corner; nothing when none has it.
+std::optional<std::pair<double, double>> centreOf(const Picture& picture, Rgb colour);
 
 /// The window's contents as the X server holds them (after a round trip on display).
 Picture captureWindow(Display* display, Window window);
