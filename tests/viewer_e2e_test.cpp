@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -255,15 +256,20 @@ TEST_F(ViewerEndToEnd, ResizedWindowStretchesThePicture) {
     ASSERT_TRUE(resized.has_value());
     ASSERT_EQ(resized->width, 800);
     ASSERT_EQ(resized->height, 600);
-    // The repaint drew the next frame over the whole window: the ball and the trail sit
-    // where they sit in the 640 x 480 frame, scaled by 5/4 (within a pixel).
-    const Picture expected = reference->frame(first + 1);
-    for (Rgb colour : {YELLOW, BLACK}) {
-        const auto [x, y] = relativeCentreOf(*resized, colour);
-        const auto [expectedX, expectedY] = relativeCentreOf(expected, colour);
-        EXPECT_NEAR(x, expectedX, 1.0 / 800) << std::hex << colour;
-        EXPECT_NEAR(y, expectedY, 1.0 / 600) << std::hex << colour;
-    }
+    // The repaint drew a following frame over the whole window: the ball and the trail sit
+    // where they sit in that 640 x 480 frame, scaled by 5/4 (within a pixel). The toolkit
+    // may answer a resize with one repaint or two (for the new size and for the exposure),
+    // so the picture is the next frame or the one after it.
+    const auto stretchedFrom = [&](const Picture& expected) {
+        for (Rgb colour : {YELLOW, BLACK}) {
+            const auto [x, y] = relativeCentreOf(*resized, colour);
+            const auto [expectedX, expectedY] = relativeCentreOf(expected, colour);
+            if (std::fabs(x - expectedX) > 1.0 / 800 || std::fabs(y - expectedY) > 1.0 / 600) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(stretchedFrom(reference->frame(first + 1)) || stretchedFrom(reference->frame(first + 2)))
+        << "the resized picture is neither of the two frames after frame " << first << ", stretched";
 }
 
 TEST_F(ViewerEndToEnd, QuitsWithStatus255) {
