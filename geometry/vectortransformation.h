@@ -50,6 +50,20 @@ namespace vectortransformation_detail {
 /// The zero rule: true unless |value| is at least the double 0.00001; a NaN counts as zero.
 inline bool countsAsZero(double value) { return !(std::fabs(value) >= 0.00001); }
 
+/// x·x' + y·y' of two pairs of adjacent floats, in double (each product of two floats is exact there).
+inline double dotOfPairs(const float* a, const float* b) {
+#if defined(__SSE2__)
+    // Both pairs widened by one conversion each and multiplied in one instruction: the widening, not the
+    // arithmetic, is what a dot product in double spends its time on.
+    const __m128d aWide = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))));
+    const __m128d bWide = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
+    const __m128d products = _mm_mul_pd(aWide, bWide);
+    return _mm_cvtsd_f64(_mm_add_sd(products, _mm_unpackhi_pd(products, products)));
+#else
+    return double(a[0]) * b[0] + double(a[1]) * b[1];
+#endif
+}
+
 /// acos of dot / (lengthA·lengthB), the cosine rounded to float and clamped to [−1, 1]; 0 when a length is exactly 0.
 inline float angleFromDot(float dot, float lengthA, float lengthB) {
     if (lengthA == 0.0f || lengthB == 0.0f) return 0.0f;
@@ -187,6 +201,7 @@ public:
     static const float PRACTICALLY_ZERO;
 
 private:
+    friend float operator%(const cVector2& a, const cVector2& b);
     friend std::istream& operator>>(std::istream& in, cVector2& v);
     friend std::ostream& operator<<(std::ostream& out, const cVector2& v);
 
@@ -205,7 +220,7 @@ inline cVector2 operator+(const cVector2& a, const cVector2& b) { return cVector
 inline cVector2 operator-(const cVector2& a, const cVector2& b) { return cVector2(a.x() - b.x(), a.y() - b.y()); }
 /// Dot product, formed in double and rounded once.
 inline float operator%(const cVector2& a, const cVector2& b) {
-    return static_cast<float>(double(a.x()) * b.x() + double(a.y()) * b.y());
+    return static_cast<float>(vectortransformation_detail::dotOfPairs(a.coord, b.coord));
 }
 /// cVector3::ZERO when either operand isZero(), otherwise (0, 0, 1) whatever the operands' lengths and order.
 cVector3 operator*(const cVector2& a, const cVector2& b);
@@ -340,6 +355,7 @@ public:
     static const float PRACTICALLY_ZERO;
 
 private:
+    friend float operator%(const cVector3& a, const cVector3& b);
     friend std::istream& operator>>(std::istream& in, cVector3& v);
     friend std::ostream& operator<<(std::ostream& out, const cVector3& v);
 
@@ -362,7 +378,8 @@ inline cVector3 operator-(const cVector3& a, const cVector3& b) {
 }
 /// Dot product, formed in double and rounded once.
 inline float operator%(const cVector3& a, const cVector3& b) {
-    return static_cast<float>(double(a.x()) * b.x() + double(a.y()) * b.y() + double(a.z()) * b.z());
+    return static_cast<float>(vectortransformation_detail::dotOfPairs(a.coord, b.coord) +
+                              double(a.coord[2]) * b.coord[2]);
 }
 /// Right-handed cross product a × b, each component formed in double and rounded once; UNIT_X * UNIT_Y is UNIT_Z.
 inline cVector3 operator*(const cVector3& a, const cVector3& b) {

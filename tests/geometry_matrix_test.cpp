@@ -255,6 +255,13 @@ TEST(VectorisedForms, MatchThePlainLoopsBitForBit) {
         ASSERT_TRUE(sameFloat(q.x(), plainQ.x()) && sameFloat(q.y(), plainQ.y()) && sameFloat(q.z(), plainQ.z()))
             << "trial " << trial;
 
+        // The dot products, whose x and y products are formed side by side, against the sum written out.
+        const cVector3 u(anyFloat(engine), anyFloat(engine), anyFloat(engine));
+        const double xyTerms = double(p.x()) * u.x() + double(p.y()) * u.y();
+        ASSERT_TRUE(sameFloat(p % u, static_cast<float>(xyTerms + double(p.z()) * u.z()))) << "trial " << trial;
+        ASSERT_TRUE(sameFloat(cVector2(p.x(), p.y()) % cVector2(u.x(), u.y()), static_cast<float>(xyTerms)))
+            << "trial " << trial;
+
         cMatrix2 a2;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) a2.m[r][c] = a.m[r][c];
