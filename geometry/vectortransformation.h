@@ -50,14 +50,19 @@ namespace vectortransformation_detail {
 /// The zero rule: true unless |value| is at least the double 0.00001; a NaN counts as zero.
 inline bool countsAsZero(double value) { return !(std::fabs(value) >= 0.00001); }
 
+#if defined(__SSE2__)
+/// Two adjacent floats widened exactly to two doubles, from one 8-byte load.
+inline __m128d widenPair(const float* pair) {
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair))));
+}
+#endif
+
 /// x·x' + y·y' of two pairs of adjacent floats, in double (each product of two floats is exact there).
 inline double dotOfPairs(const float* a, const float* b) {
 #if defined(__SSE2__)
     // Both pairs widened by one conversion each and multiplied in one instruction: the widening, not the
     // arithmetic, is what a dot product in double spends its time on.
-    const __m128d aWide = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))));
-    const __m128d bWide = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
-    const __m128d products = _mm_mul_pd(aWide, bWide);
+    const __m128d products = _mm_mul_pd(widenPair(a), widenPair(b));
     return _mm_cvtsd_f64(_mm_add_sd(products, _mm_unpackhi_pd(products, products)));
 #else
     return double(a[0]) * b[0] + double(a[1]) * b[1];
