@@ -8,7 +8,7 @@
 // - M * v transforms the point v, translation included. M * N composes right to left: N is
 //   applied first, then M.
 // - The matrix constructors from nine or sixteen floats and set() take the cells column by
-//   column, while << writes (and >> reads) them row by row.
+//   column, while << writes (and >> reads) them row by row, and so does fromRows().
 // - Angles are in radians.
 // - Between vectors, % is the dot product and * is the cross product (some libraries read
 //   these two the other way round). The * of two cVector2 yields a cVector3: cVector3::ZERO
@@ -18,29 +18,47 @@
 // - Number rule: components are 32-bit floats; arithmetic is carried in double and rounded
 //   to float where a value is stored in a component, a cell or a float variable. The
 //   briefs name the few places where an intermediate is rounded before further use.
-// - Zero rule: a length, the absolute value of a /= divisor, or the absolute value of a
-//   component in roundOff() counts as zero unless it is at least the double 0.00001. So the
-//   float nearest 0.00001 (just below it) counts as zero, the next float up does not, and a
-//   NaN counts as zero. Normalising a vector whose length counts as zero gives (1, 0) or
-//   (1, 0, 0). PRACTICALLY_ZERO (0.001) is only the tolerance of the orthonormalize checks.
+// - Zero rule: a length, the absolute value of a /= divisor, of a component in roundOff() or
+//   of the determinant in inverse() counts as zero unless it is at least the double 0.00001.
+//   So the float nearest 0.00001 (just below it) counts as zero, the next float up does not,
+//   and a NaN counts as zero. Normalising a vector whose length counts as zero gives (1, 0)
+//   or (1, 0, 0). PRACTICALLY_ZERO (0.001) is only the tolerance of the orthonormalize
+//   checks.
 // - Failures are never reported: degenerate inputs get the fixed fall-backs the briefs name.
 //
-// Small operations are defined here, inline, only where floating-point contraction cannot
-// change their result: a product of two floats is exact in double, so a fused multiply-add
-// leaves sums of such products unchanged. Longer chains of double arithmetic live in the
-// .cpp, which is compiled with -ffp-contract=off. A single +, −, ·, / of two floats is
+// Small operations are defined inline (here, or in detail/vectortransformation_simd.h, which
+// this header includes at its end) only where floating-point contraction cannot change their
+// result: a product of two floats is exact in double, so a fused multiply-add leaves sums of
+// such products unchanged. Longer chains of double arithmetic live in the .cpp, which is
+// compiled with -ffp-contract=off. A single +, −, ·, / of two floats is
 // written in float: double carries more than twice float's precision, so the operation in
 // double rounded to float gives the same bits as the float operation.
 #ifndef VANTREL_GEOMETRY_VECTORTRANSFORMATION_H
 #define VANTREL_GEOMETRY_VECTORTRANSFORMATION_H
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+
+// Fast-math in the including code applies to the inline operations here. What it changes is stated in the README
+// (Exactness) and in this compile-time message, which clang is kept from turning into an error under -Werror.
+#if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic warning "-W#pragma-messages"
+#endif
+#pragma message(                                                                                                  \
+    "vantrel: with fast-math (-ffast-math, -Ofast or -ffinite-math-only) the inline operations of "               \
+    "geometry/vectortransformation.h may give other results than documented: NaN and infinite values no longer "  \
+    "follow the zero rule and the fall-backs, and the last bit and the sign of a zero may differ; the library's " \
+    "compiled operations are unaffected (README, Exactness)")
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 #endif
 
+class cVector2;
 class cVector3;
 class cMatrix2;
 class cMatrix3;
@@ -49,40 +67,31 @@ class cAxisAngle;
 namespace vectortransformation_detail {
 /// The zero rule: true unless |value| is at least the double 0.00001; a NaN counts as zero.
 inline bool countsAsZero(double value) { return !(std::fabs(value) >= 0.00001); }
+/// The least float that does not count as zero (the float nearest 0.00001 lies just below 0.00001).
+constexpr float LEAST_LENGTH = 0x1.4f8b5ap-17f;
 
-#if defined(__SSE2__)
-/// Two adjacent floats widened exactly to two doubles, from one 8-byte load.
-inline __m128d widenPair(const float* pair) {
-    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair))));
+/// True when value, not 0 and not NaN, lies outside the normal floats (below 2^−126 or above the largest float in
+/// magnitude): where a float intermediate of this size overflowed to infinity or underflowed to a subnormal or 0.
+inline bool outsideNormalFloats(double value) {
+    const double magnitude = std::fabs(value);
+    return magnitude > 0.0 && !(magnitude >= 0x1p-126 && magnitude <= 0x1.fffffep127);
 }
-#endif
+/// True unless the float length (never negative) is a normal float: also for 0 and NaN.
+inline bool lengthOutsideNormalFloats(float length) { return !(length >= 0x1p-126f && length <= 0x1.fffffep127f); }
 
-/// x·x' + y·y' of two pairs of adjacent floats, in double (each product of two floats is exact there).
-inline double dotOfPairs(const float* a, const float* b) {
-#if defined(__SSE2__)
-    // Both pairs widened by one conversion each and multiplied in one instruction: the widening, not the
-    // arithmetic, is what a dot product in double spends its time on.
-    const __m128d products = _mm_mul_pd(widenPair(a), widenPair(b));
-    return _mm_cvtsd_f64(_mm_add_sd(products, _mm_unpackhi_pd(products, products)));
-#else
-    return double(a[0]) * b[0] + double(a[1]) * b[1];
-#endif
-}
+/// v divided by its length where that length overflows a float (or is subnormal): the length and the quotients are
+/// those that floats with no limits of range would give, worked out exactly on v scaled by a power of two, so the
+/// result is the unit vector. Components that are not all finite are divided by the float length as they are.
+/// (Taken and returned by value, so that the caller's vector can stay in registers.)
+cVector2 directionBeyondFloats(cVector2 v);
+cVector3 directionBeyondFloats(cVector3 v);
 
-/// acos of dot / (lengthA·lengthB), the cosine rounded to float and clamped to [−1, 1]; 0 when a length is exactly 0.
-inline float angleFromDot(float dot, float lengthA, float lengthB) {
-    if (lengthA == 0.0f || lengthB == 0.0f) return 0.0f;
-    // The lengths are floats, so their product is exact in double and no contraction can
-    // change this one division.
-    float cosine = static_cast<float>(double(dot) / (double(lengthA) * lengthB));
-    // Rounding can push the cosine of (anti)parallel vectors just past ±1.
-    if (cosine < -1.0f) {
-        cosine = -1.0f;
-    } else if (cosine > 1.0f) {
-        cosine = 1.0f;
-    }
-    return static_cast<float>(std::acos(double(cosine)));
-}
+/// angleBetween of two vectors (dimension components each) where the dot product or a length as a float overflows
+/// or underflows: the angle that floats with no limits of range would give, from the vectors scaled exactly by
+/// powers of two; for components that are not all finite, the angle from the float intermediates as they are.
+float angleBeyondFloats(const float* a, const float* b, int dimension);
+/// v[0], v[1] and v[2] divided by length, each the correctly rounded float quotient.
+inline void divideThree(float* v, float length);
 }  // namespace vectortransformation_detail
 
 // ---------------------------------------------------------------------------------------
@@ -109,6 +118,8 @@ public:
     float x() const { return coord[0]; }
     /// The y component.
     float y() const { return coord[1]; }
+    /// Component i (0 is x, 1 is y); asserts 0 ≤ i ≤ 1, unchecked: 0, ZERO's component, if out of range.
+    float operator[](int i) const;
 
     // -- Queries --
 
@@ -136,18 +147,27 @@ public:
 
     // -- Changes in place --
 
-    /// Scales to unit length, dividing by the float-rounded length; (1, 0) when the length counts as zero.
+    /// Scales to unit length, dividing by the float-rounded length; (1, 0) when the length counts as zero. A length
+    /// that overflows a float is taken as floats without an upper limit would give it, so (3e38, 3e38) gets a unit
+    /// length too.
     cVector2 normalize() {
         normalizeAndGetMagnitude();
         return *this;
     }
-    /// As normalize(); returns the float-rounded former length, or 0 when the fall-back (1, 0) was taken.
+    /// As normalize(); returns the float-rounded former length (infinite where it overflows), or 0 when the fall-back
+    /// (1, 0) was taken.
     float normalizeAndGetMagnitude() {
         const float length = magnitude();
-        if (vectortransformation_detail::countsAsZero(length)) {
-            coord[0] = 1.0f;
-            coord[1] = 0.0f;
-            return 0.0f;
+        // One test for both rare cases: a length that counts as zero, and one that overflows a float.
+        if (!(length >= vectortransformation_detail::LEAST_LENGTH && length <= 0x1.fffffep127f)) {
+            if (vectortransformation_detail::countsAsZero(length)) {
+                coord[0] = 1.0f;
+                coord[1] = 0.0f;
+                return 0.0f;
+            }
+            // Finite components whose length overflows a float: out of line.
+            *this = vectortransformation_detail::directionBeyondFloats(*this);
+            return length;
         }
         // A float divided by a float in double and rounded to float is the correctly rounded
         // float quotient, so the float division gives the same bits.
@@ -169,6 +189,12 @@ public:
     cVector2 operator-=(const cVector2& v) {
         coord[0] -= v.coord[0];
         coord[1] -= v.coord[1];
+        return *this;
+    }
+    /// Adds v componentwise; returns a copy of the new value.
+    cVector2 operator+=(const cVector2& v) {
+        coord[0] += v.coord[0];
+        coord[1] += v.coord[1];
         return *this;
     }
     /// Divides both components by s; leaves the vector unchanged when |s| counts as zero; returns a copy.
@@ -207,6 +233,7 @@ public:
 
 private:
     friend float operator%(const cVector2& a, const cVector2& b);
+    friend float angleBetween(const cVector2& a, const cVector2& b);
     friend std::istream& operator>>(std::istream& in, cVector2& v);
     friend std::ostream& operator<<(std::ostream& out, const cVector2& v);
 
@@ -223,19 +250,22 @@ inline cVector2 operator/(const cVector2& v, float s) { return cVector2(v.x() / 
 inline cVector2 operator+(const cVector2& a, const cVector2& b) { return cVector2(a.x() + b.x(), a.y() + b.y()); }
 /// Componentwise difference a − b.
 inline cVector2 operator-(const cVector2& a, const cVector2& b) { return cVector2(a.x() - b.x(), a.y() - b.y()); }
+/// (−x, −y): every sign flipped, so 0 becomes −0.
+inline cVector2 operator-(const cVector2& v) { return cVector2(-v.x(), -v.y()); }
+/// Componentwise float comparison: −0 equals 0, and a NaN component equals nothing, not even itself.
+inline bool operator==(const cVector2& a, const cVector2& b) { return a.x() == b.x() && a.y() == b.y(); }
+/// !(a == b): true when a component differs, or is NaN.
+inline bool operator!=(const cVector2& a, const cVector2& b) { return !(a == b); }
 /// Dot product, formed in double and rounded once.
-inline float operator%(const cVector2& a, const cVector2& b) {
-    return static_cast<float>(vectortransformation_detail::dotOfPairs(a.coord, b.coord));
-}
+inline float operator%(const cVector2& a, const cVector2& b);
 /// cVector3::ZERO when either operand isZero(), otherwise (0, 0, 1) whatever the operands' lengths and order.
 cVector3 operator*(const cVector2& a, const cVector2& b);
 /// Distance between the points a and b; (0, 0) and (3, 4) are 5 apart.
 float distance(const cVector2& a, const cVector2& b);
 /// Unsigned angle in [0, π]: the float lengths multiplied in double, the cosine rounded and clamped to [−1, 1];
-/// 0 when either length is exactly 0.
-inline float angleBetween(const cVector2& a, const cVector2& b) {
-    return vectortransformation_detail::angleFromDot(a % b, a.magnitude(), b.magnitude());
-}
+/// 0 when either length is exactly 0. Where the dot product or a length overflows or underflows a float, the angle
+/// is the one floats without limits of range would give (so angleBetween(v, v) is 0 for v = (1e-25, 0) too).
+inline float angleBetween(const cVector2& a, const cVector2& b);
 
 // ---------------------------------------------------------------------------------------
 // cVector3: a point or a direction in space.
@@ -259,6 +289,8 @@ public:
     float y() const { return coord[1]; }
     /// The z component.
     float z() const { return coord[2]; }
+    /// Component i (0 is x, 1 is y, 2 is z); asserts 0 ≤ i ≤ 2, unchecked: 0, ZERO's component, if out of range.
+    float operator[](int i) const;
 
     // -- Queries --
 
@@ -285,25 +317,31 @@ public:
 
     // -- Changes in place --
 
-    /// Scales to unit length, dividing by the float-rounded length; (1, 0, 0) when the length counts as zero.
+    /// Scales to unit length, dividing by the float-rounded length; (1, 0, 0) when the length counts as zero. A
+    /// length that overflows a float is taken as floats without an upper limit would give it.
     cVector3 normalize() {
         normalizeAndGetMagnitude();
         return *this;
     }
-    /// As normalize(); returns the float-rounded former length, or 0 when the fall-back (1, 0, 0) was taken.
+    /// As normalize(); returns the float-rounded former length (infinite where it overflows), or 0 when the fall-back
+    /// (1, 0, 0) was taken.
     float normalizeAndGetMagnitude() {
         const float length = magnitude();
-        if (vectortransformation_detail::countsAsZero(length)) {
-            coord[0] = 1.0f;
-            coord[1] = 0.0f;
-            coord[2] = 0.0f;
-            return 0.0f;
+        // One test for both rare cases: a length that counts as zero, and one that overflows a float.
+        if (!(length >= vectortransformation_detail::LEAST_LENGTH && length <= 0x1.fffffep127f)) {
+            if (vectortransformation_detail::countsAsZero(length)) {
+                coord[0] = 1.0f;
+                coord[1] = 0.0f;
+                coord[2] = 0.0f;
+                return 0.0f;
+            }
+            // Finite components whose length overflows a float: out of line.
+            *this = vectortransformation_detail::directionBeyondFloats(*this);
+            return length;
         }
         // A float divided by a float in double and rounded to float is the correctly rounded
         // float quotient, so the float division gives the same bits.
-        coord[0] /= length;
-        coord[1] /= length;
-        coord[2] /= length;
+        vectortransformation_detail::divideThree(coord, length);
         return length;
     }
     /// Normalises (with the fall-back), then scales by length; (length, 0, 0) when the length counts as zero.
@@ -322,6 +360,13 @@ public:
         coord[0] -= v.coord[0];
         coord[1] -= v.coord[1];
         coord[2] -= v.coord[2];
+        return *this;
+    }
+    /// Adds v componentwise; returns a copy of the new value.
+    cVector3 operator+=(const cVector3& v) {
+        coord[0] += v.coord[0];
+        coord[1] += v.coord[1];
+        coord[2] += v.coord[2];
         return *this;
     }
     /// Divides each component by s; leaves the vector unchanged when |s| counts as zero; returns a copy.
@@ -361,6 +406,7 @@ public:
 
 private:
     friend float operator%(const cVector3& a, const cVector3& b);
+    friend float angleBetween(const cVector3& a, const cVector3& b);
     friend std::istream& operator>>(std::istream& in, cVector3& v);
     friend std::ostream& operator<<(std::ostream& out, const cVector3& v);
 
@@ -381,24 +427,24 @@ inline cVector3 operator+(const cVector3& a, const cVector3& b) {
 inline cVector3 operator-(const cVector3& a, const cVector3& b) {
     return cVector3(a.x() - b.x(), a.y() - b.y(), a.z() - b.z());
 }
+/// (−x, −y, −z): every sign flipped, so 0 becomes −0.
+inline cVector3 operator-(const cVector3& v) { return cVector3(-v.x(), -v.y(), -v.z()); }
+/// Componentwise float comparison: −0 equals 0, and a NaN component equals nothing, not even itself.
+inline bool operator==(const cVector3& a, const cVector3& b) {
+    return a.x() == b.x() && a.y() == b.y() && a.z() == b.z();
+}
+/// !(a == b): true when a component differs, or is NaN.
+inline bool operator!=(const cVector3& a, const cVector3& b) { return !(a == b); }
 /// Dot product, formed in double and rounded once.
-inline float operator%(const cVector3& a, const cVector3& b) {
-    return static_cast<float>(vectortransformation_detail::dotOfPairs(a.coord, b.coord) +
-                              double(a.coord[2]) * b.coord[2]);
-}
+inline float operator%(const cVector3& a, const cVector3& b);
 /// Right-handed cross product a × b, each component formed in double and rounded once; UNIT_X * UNIT_Y is UNIT_Z.
-inline cVector3 operator*(const cVector3& a, const cVector3& b) {
-    return cVector3(static_cast<float>(double(a.y()) * b.z() - double(a.z()) * b.y()),
-                    static_cast<float>(double(a.z()) * b.x() - double(a.x()) * b.z()),
-                    static_cast<float>(double(a.x()) * b.y() - double(a.y()) * b.x()));
-}
+inline cVector3 operator*(const cVector3& a, const cVector3& b);
 /// Distance between the points a and b; each difference is rounded to float before squaring.
 float distance(const cVector3& a, const cVector3& b);
 /// Unsigned angle in [0, π]: the float lengths multiplied in double, the cosine rounded and clamped to [−1, 1];
-/// 0 when either length is exactly 0.
-inline float angleBetween(const cVector3& a, const cVector3& b) {
-    return vectortransformation_detail::angleFromDot(a % b, a.magnitude(), b.magnitude());
-}
+/// 0 when either length is exactly 0. Where the dot product or a length overflows or underflows a float, the angle
+/// is the one floats without limits of range would give.
+inline float angleBetween(const cVector3& a, const cVector3& b);
 
 inline cVector2::cVector2(const cVector3& v) : coord{v.x(), v.y()} {}
 
@@ -434,7 +480,7 @@ private:
 class cPlane {
 public:
     /// Stores point and normal as given; nothing is normalised, and the queries assume a unit normal.
-    cPlane(const cVector3& point, const cVector3& normal) : point(point), normal(normal) {}
+    cPlane(const cVector3& pointOnPlane, const cVector3& unitNormal) : point(pointOnPlane), normal(unitNormal) {}
 
     /// A point on the plane; for a value read as a line, a point on the line.
     cVector3 point;
@@ -454,9 +500,13 @@ public:
 
 // ---------------------------------------------------------------------------------------
 // Text stream form: the stored fields as numbers in field order, white space between them,
-// nothing before the first or after the last. The stream's own formatting settings apply.
-// A reader extracts straight into the fields; after a failed extraction the stream stays
-// failed and the later fields keep their values.
+// nothing before the first or after the last. The stream's own formatting settings apply,
+// its locale's decimal point included, except that digits are never grouped (a locale's
+// "1 000" could not be told from two fields); the readers take no grouping either, so they
+// read back what the writers wrote under the same locale. A reader extracts straight into
+// the fields, and besides numbers takes the insertion's spellings of the infinities and NaN
+// (inf, -inf, nan, -nan, in upper case too, with or without a +); after a failed extraction
+// the stream stays failed and the later fields keep their values.
 // ---------------------------------------------------------------------------------------
 
 /// Writes x y.
@@ -471,6 +521,11 @@ std::istream& operator>>(std::istream& in, cVector3& v);
 std::ostream& operator<<(std::ostream& out, const cAxisAngle& r);
 /// Reads the angle and the axis as written (unnormalised); dimension is stored only when its integer was read.
 std::istream& operator>>(std::istream& in, cAxisAngle& r);
+/// Writes the point's x y z, then the normal's x y z.
+std::ostream& operator<<(std::ostream& out, const cPlane& p);
+/// Reads the point, then the normal, as written (unnormalised); after a failed extraction the later fields keep
+/// their values.
+std::istream& operator>>(std::istream& in, cPlane& p);
 
 // ---------------------------------------------------------------------------------------
 // cMatrix2: a homogeneous transform of the plane.
@@ -526,6 +581,17 @@ public:
     cMatrix2 inverseTranspose() const;
     /// Length of column 0.
     float scaleFactor() const;
+    /// Determinant of all nine cells, (m(0,0)·C(0,0) + m(0,1)·C(0,1)) + m(0,2)·C(0,2) in double, rounded once, with
+    /// the cofactors C(i,j) = m(i+1,j+1)·m(i+2,j+2) − m(i+1,j+2)·m(i+2,j+1) (indices mod 3).
+    float determinant() const;
+    /// General inverse of all nine cells: cell (r,c) = C(c,r) / det in double (both as in determinant()), rounded
+    /// once, a zero cell +0; the identity when determinant() counts as zero.
+    cMatrix2 inverse() const;
+    /// The direction v through the linear part only, no translation: x·m(r,0) + y·m(r,1) in double, rounded once.
+    cVector2 transformDirection(const cVector2& v) const {
+        const double x = v.x(), y = v.y();
+        return cVector2(static_cast<float>(x * m[0][0] + y * m[0][1]), static_cast<float>(x * m[1][0] + y * m[1][1]));
+    }
 
     /// Rotation by angle (radians, counterclockwise) about the origin, computed for every angle.
     static cMatrix2 rotation(float angle);
@@ -538,135 +604,31 @@ public:
     static cMatrix2 translation(cVector2 t) { return cMatrix2(cVector2(1, 0), cVector2(0, 1), t); }
     /// Identity with s in cells (0, 0) and (1, 1).
     static cMatrix2 scaling(float s) { return cMatrix2(cVector2(s, 0), cVector2(0, s), cVector2(0, 0)); }
+    /// Cells given row by row, the order << writes them (row 0 ends with the x translation), stored as given.
+    static cMatrix2 fromRows(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21,
+                             float m22) {
+        return cMatrix2(m00, m10, m20, m01, m11, m21, m02, m12, m22);
+    }
 };
 
-// The products and point transforms are inline for speed, and their results do not depend on whether the including
-// program lets the compiler contract: every multiplication carried in double is of two floats and so exact, which
-// a fused multiply-add leaves as the separate steps do, and the one float multiplication is followed only by the
-// addition of a zero.
-
-namespace vectortransformation_detail {
-
-// The products and point transforms come in two forms that perform the same IEEE operations in the same order and
-// so give the same bits: plain loops for any target, and SSE2 for x86-64, up to twice as fast as what the compilers
-// make of the loops there. A test compares the two.
-
-/// The first term of a product's cell, a · b added to the 0 the cell starts from, in float. The float product is
-/// the exact product rounded once, as in double; adding 0 then only changes a −0, and only where the rule does:
-/// an exactly zero product (a factor is 0) gives 0 + (−0) = +0, while a nonzero product too small for a float
-/// keeps the −0 it rounds to. So +0 is added in the first case, and −0, which changes nothing, in the other.
-inline float firstTerm(float a, float b) { return a * b + (a == 0.0f || b == 0.0f ? 0.0f : -0.0f); }
-
-/// The product a · b as plain loops: each cell sums its three terms in order, rounding the running sum to float
-/// after every term; row 2 is the identity's.
-inline cMatrix2 productPortable(const cMatrix2& a, const cMatrix2& b) {
-    cMatrix2 t;
-    for (int i = 0; i < 2; ++i) {
-        float* row = t.m[i];
-        for (int j = 0; j < 3; ++j) row[j] = firstTerm(a.m[i][0], b.m[0][j]);
-        for (int k = 1; k < 3; ++k) {
-            const double aik = a.m[i][k];
-            for (int j = 0; j < 3; ++j) row[j] = static_cast<float>(row[j] + aik * b.m[k][j]);
-        }
-    }
-    return t;
+/// True when all nine cells compare equal as floats: −0 equals 0, and a NaN cell equals nothing.
+inline bool operator==(const cMatrix2& a, const cMatrix2& b) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (a.m[r][c] != b.m[r][c]) return false;
+    return true;
 }
-
-/// The point a · p as plain arithmetic: (x·m(r,0) + y·m(r,1)) + m(r,2) in double, rounded once.
-inline cVector2 transformPortable(const cMatrix2& a, const cVector2& p) {
-    const double x = p.x(), y = p.y();
-    return cVector2(static_cast<float>((x * a.m[0][0] + y * a.m[0][1]) + a.m[0][2]),
-                    static_cast<float>((x * a.m[1][0] + y * a.m[1][1]) + a.m[1][2]));
-}
-
-#if defined(__SSE2__)
-/// Floats 2 and 3 of v widened exactly to two doubles.
-inline __m128d widenHigh(__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); }
-
-/// Float `lane` of v widened to double in both halves.
-template <int lane>
-inline __m128d widenLane(__m128 v) {
-    return _mm_cvtps_pd(_mm_shuffle_ps(v, v, lane * 0x55));
-}
-
-/// firstTerm of four cells: a · b plus +0 where a factor is 0 and −0 elsewhere.
-inline __m128 firstTerms(__m128 a, __m128 b) {
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 exactlyZero = _mm_or_ps(_mm_cmpeq_ps(a, zero), _mm_cmpeq_ps(b, zero));
-    return _mm_add_ps(_mm_mul_ps(a, b), _mm_andnot_ps(exactlyZero, _mm_set1_ps(-0.0f)));
-}
-
-/// Two cells' running sums plus a · b, rounded to float and widened back: one term of a product.
-inline __m128d addTerm(__m128d sums, __m128d a, __m128d b) {
-    return _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(sums, _mm_mul_pd(a, b))));
-}
-
-/// The last term of two cells of a product, rounded to float.
-inline __m128 lastTerm(__m128d sums, __m128d a, __m128d b) { return _mm_cvtpd_ps(_mm_add_pd(sums, _mm_mul_pd(a, b))); }
-
-/// The product a · b with SSE2, bit for bit as productPortable: cells (i, 0) and (i, 1) of each row in one
-/// register, cells (0, 2) and (1, 2) in a third. Every load stays inside its matrix.
-inline cMatrix2 productSse2(const cMatrix2& a, const cMatrix2& b) {
-    const __m128 b0 = _mm_loadu_ps(b.m[0]);      // b00 b01 b02 b10
-    const __m128 b1 = _mm_loadu_ps(b.m[1]);      // b10 b11 b12 b20
-    const __m128 b2 = _mm_loadu_ps(&b.m[1][2]);  // b12 b20 b21 b22
-    const __m128d b1xy = _mm_cvtps_pd(b1), b1t = widenLane<2>(b1);
-    const __m128d b2xy = _mm_cvtps_pd(_mm_shuffle_ps(b2, b2, 0x39)), b2t = widenLane<3>(b2);
-    const __m128 a0 = _mm_loadu_ps(a.m[0]), a1 = _mm_loadu_ps(a.m[1]);  // a00 a01 a02 a10, a10 a11 a12 a20
-    const __m128 first0 = firstTerms(_mm_shuffle_ps(a0, a0, 0x00), b0);
-    const __m128 first1 = firstTerms(_mm_shuffle_ps(a1, a1, 0x00), b0);
-    __m128d row0 = _mm_cvtps_pd(first0), row1 = _mm_cvtps_pd(first1);
-    __m128d column2 = _mm_cvtps_pd(_mm_unpackhi_ps(first0, first1));
-    const __m128 aColumns01 = _mm_unpacklo_ps(a0, a1), aColumns2 = _mm_unpackhi_ps(a0, a1);
-    row0 = addTerm(row0, widenLane<1>(a0), b1xy);
-    row1 = addTerm(row1, widenLane<1>(a1), b1xy);
-    column2 = addTerm(column2, widenHigh(aColumns01), b1t);
-    const __m128 last0 = lastTerm(row0, widenLane<2>(a0), b2xy), last1 = lastTerm(row1, widenLane<2>(a1), b2xy);
-    const __m128 lastColumn2 = lastTerm(column2, _mm_cvtps_pd(aColumns2), b2t);
-    // Two whole stores, (0, 0) to (1, 0) and (1, 1) to (2, 1), so that a copy of the result reads what they wrote
-    // without waiting for smaller stores to merge.
-    const __m128 column2Row1 = _mm_unpacklo_ps(lastColumn2, last1);  // (0, 2) (1, 0) (1, 2) (1, 1)
-    cMatrix2 t;
-    _mm_storeu_ps(t.m[0], _mm_movelh_ps(last0, column2Row1));
-    _mm_storeu_ps(&t.m[1][1], _mm_shuffle_ps(column2Row1, _mm_setzero_ps(), 0x0B));
-    return t;
-}
-
-/// The point a · p with SSE2, bit for bit as transformPortable: rows 0 and 1 transposed into columns of two
-/// doubles; row 2 is not read.
-inline cVector2 transformSse2(const cMatrix2& a, const cVector2& p) {
-    // Each load takes a row and the first cell of the next one, which the unpacking below leaves out.
-    const __m128 row0 = _mm_loadu_ps(a.m[0]), row1 = _mm_loadu_ps(a.m[1]);
-    const __m128 columns01 = _mm_unpacklo_ps(row0, row1), columns2 = _mm_unpackhi_ps(row0, row1);
-    const __m128d xTerms = _mm_mul_pd(_mm_set1_pd(p.x()), _mm_cvtps_pd(columns01));
-    const __m128d yTerms = _mm_mul_pd(_mm_set1_pd(p.y()), _mm_cvtps_pd(_mm_movehl_ps(columns01, columns01)));
-    const __m128 xy = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(xTerms, yTerms), _mm_cvtps_pd(columns2)));
-    return cVector2(_mm_cvtss_f32(xy), _mm_cvtss_f32(_mm_shuffle_ps(xy, xy, 0x55)));
-}
-#endif
-
-}  // namespace vectortransformation_detail
+/// !(a == b): true when a cell differs, or is NaN.
+inline bool operator!=(const cMatrix2& a, const cMatrix2& b) { return !(a == b); }
 
 /// The product a · b (b applied first): each cell sums its three terms in order, rounding the running sum to float
 /// after every term; row 2 is (0, 0, 1) whatever rows 2 of a and b hold.
-inline cMatrix2 operator*(const cMatrix2& a, const cMatrix2& b) {
-#if defined(__SSE2__)
-    return vectortransformation_detail::productSse2(a, b);
-#else
-    return vectortransformation_detail::productPortable(a, b);
-#endif
-}
+inline cMatrix2 operator*(const cMatrix2& a, const cMatrix2& b);
 
 inline cMatrix2& cMatrix2::operator*=(const cMatrix2& b) { return *this = *this * b; }
 
 /// The point a · p, translation included: (x·m(r,0) + y·m(r,1)) + m(r,2) in double, rounded once; row 2 is not read.
-inline cVector2 operator*(const cMatrix2& a, const cVector2& p) {
-#if defined(__SSE2__)
-    return vectortransformation_detail::transformSse2(a, p);
-#else
-    return vectortransformation_detail::transformPortable(a, p);
-#endif
-}
+inline cVector2 operator*(const cMatrix2& a, const cVector2& p);
 
 inline void cVector2::operator*=(const cMatrix2& a) { *this = a * *this; }
 
@@ -746,6 +708,20 @@ public:
     cMatrix3 inverseTranspose() const;
     /// Length of column 0.
     float scaleFactor() const;
+    /// Determinant of all sixteen cells, ((m(0,0)·C(0,0) + m(0,1)·C(0,1)) + m(0,2)·C(0,2)) + m(0,3)·C(0,3) in double,
+    /// rounded once; C(i,j) is ±the determinant of the 3 × 3 minor, formed as cMatrix2::determinant() does.
+    float determinant() const;
+    /// General inverse of all sixteen cells: cell (r,c) = C(c,r) / det in double (both as in determinant()),
+    /// rounded once, a zero cell +0; the identity when determinant() counts as zero.
+    cMatrix3 inverse() const;
+    /// The direction v through the linear part only, no translation: (x·m(r,0) + y·m(r,1)) + z·m(r,2) in double,
+    /// rounded once.
+    cVector3 transformDirection(const cVector3& v) const {
+        const double x = v.x(), y = v.y(), z = v.z();
+        return cVector3(static_cast<float>((x * m[0][0] + y * m[0][1]) + z * m[0][2]),
+                        static_cast<float>((x * m[1][0] + y * m[1][1]) + z * m[1][2]),
+                        static_cast<float>((x * m[2][0] + y * m[2][1]) + z * m[2][2]));
+    }
 
     /// Right-handed rotation by angle (radians) about the x axis, computed for every angle.
     static cMatrix3 rotationX(float angle);
@@ -768,110 +744,32 @@ public:
     static cMatrix3 scaling(float sx, float sy, float sz) {
         return cMatrix3(cVector3(sx, 0, 0), cVector3(0, sy, 0), cVector3(0, 0, sz), cVector3(0, 0, 0));
     }
-};
-
-namespace vectortransformation_detail {
-
-/// The product a · b as plain loops: each cell sums its four terms in order, rounding the running sum to float
-/// after every term; row 3 is the identity's.
-inline cMatrix3 productPortable(const cMatrix3& a, const cMatrix3& b) {
-    cMatrix3 t;
-    for (int i = 0; i < 3; ++i) {
-        float* row = t.m[i];
-        for (int j = 0; j < 4; ++j) row[j] = firstTerm(a.m[i][0], b.m[0][j]);
-        for (int k = 1; k < 4; ++k) {
-            const double aik = a.m[i][k];
-            for (int j = 0; j < 4; ++j) row[j] = static_cast<float>(row[j] + aik * b.m[k][j]);
-        }
+    /// Cells given row by row, the order << writes them (rows 0 to 2 end with the translation), stored as given.
+    static cMatrix3 fromRows(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13,
+                             float m20, float m21, float m22, float m23, float m30, float m31, float m32, float m33) {
+        return cMatrix3(m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33);
     }
-    return t;
-}
-
-/// The point a · p as plain arithmetic: ((x·m(r,0) + y·m(r,1)) + z·m(r,2)) + m(r,3) in double, rounded once.
-inline cVector3 transformPortable(const cMatrix3& a, const cVector3& p) {
-    const double x = p.x(), y = p.y(), z = p.z();
-    float out[3];
-    for (int r = 0; r < 3; ++r)
-        out[r] = static_cast<float>(((x * a.m[r][0] + y * a.m[r][1]) + z * a.m[r][2]) + a.m[r][3]);
-    return cVector3(out[0], out[1], out[2]);
-}
-
-#if defined(__SSE2__)
-/// The right operand of a product: row 0 as floats, rows 1 to 3 widened to double (columns 0–1 and 2–3).
-struct WideRows {
-    __m128 row0;
-    __m128d low1, high1, low2, high2, low3, high3;
 };
 
-/// Row aRow of a product with b, stored into out: as productPortable, two cells per register.
-inline void productRowSse2(const float* aRow, const WideRows& b, float* out) {
-    const __m128 a = _mm_loadu_ps(aRow);
-    const __m128 first = firstTerms(_mm_shuffle_ps(a, a, 0x00), b.row0);
-    const __m128d a01 = _mm_cvtps_pd(a), a23 = widenHigh(a);
-    const __m128d a1 = _mm_unpackhi_pd(a01, a01), a2 = _mm_unpacklo_pd(a23, a23), a3 = _mm_unpackhi_pd(a23, a23);
-    __m128d low = _mm_cvtps_pd(first), high = widenHigh(first);
-    low = addTerm(low, a1, b.low1);
-    high = addTerm(high, a1, b.high1);
-    low = addTerm(low, a2, b.low2);
-    high = addTerm(high, a2, b.high2);
-    _mm_storeu_ps(out, _mm_movelh_ps(lastTerm(low, a3, b.low3), lastTerm(high, a3, b.high3)));
+/// True when all sixteen cells compare equal as floats: −0 equals 0, and a NaN cell equals nothing.
+inline bool operator==(const cMatrix3& a, const cMatrix3& b) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (a.m[r][c] != b.m[r][c]) return false;
+    return true;
 }
-
-/// The product a · b with SSE2, bit for bit as productPortable.
-inline cMatrix3 productSse2(const cMatrix3& a, const cMatrix3& b) {
-    const __m128 row1 = _mm_loadu_ps(b.m[1]), row2 = _mm_loadu_ps(b.m[2]), row3 = _mm_loadu_ps(b.m[3]);
-    const WideRows wide = {_mm_loadu_ps(b.m[0]), _mm_cvtps_pd(row1), widenHigh(row1), _mm_cvtps_pd(row2),
-                           widenHigh(row2),      _mm_cvtps_pd(row3), widenHigh(row3)};
-    cMatrix3 t;
-    productRowSse2(a.m[0], wide, t.m[0]);
-    productRowSse2(a.m[1], wide, t.m[1]);
-    productRowSse2(a.m[2], wide, t.m[2]);
-    return t;
-}
-
-/// Rows r0 and r1 of a point transform as two doubles: the rows transposed into columns, then summed as in
-/// transformPortable.
-inline __m128d transformRowPairSse2(const float* r0, const float* r1, __m128d x, __m128d y, __m128d z) {
-    const __m128 first = _mm_loadu_ps(r0), second = _mm_loadu_ps(r1);
-    const __m128 columns01 = _mm_unpacklo_ps(first, second), columns23 = _mm_unpackhi_ps(first, second);
-    const __m128d xTerms = _mm_mul_pd(x, _mm_cvtps_pd(columns01)), yTerms = _mm_mul_pd(y, widenHigh(columns01));
-    const __m128d zTerms = _mm_mul_pd(z, _mm_cvtps_pd(columns23));
-    return _mm_add_pd(_mm_add_pd(_mm_add_pd(xTerms, yTerms), zTerms), widenHigh(columns23));
-}
-
-/// The point a · p with SSE2, bit for bit as transformPortable; row 3 is not read.
-inline cVector3 transformSse2(const cMatrix3& a, const cVector3& p) {
-    const __m128d x = _mm_set1_pd(p.x()), y = _mm_set1_pd(p.y()), z = _mm_set1_pd(p.z());
-    const __m128 xy = _mm_cvtpd_ps(transformRowPairSse2(a.m[0], a.m[1], x, y, z));
-    // Row 2 twice, so that nothing but rows 0 to 2 is read.
-    const __m128 zz = _mm_cvtpd_ps(transformRowPairSse2(a.m[2], a.m[2], x, y, z));
-    return cVector3(_mm_cvtss_f32(xy), _mm_cvtss_f32(_mm_shuffle_ps(xy, xy, 0x55)), _mm_cvtss_f32(zz));
-}
-#endif
-
-}  // namespace vectortransformation_detail
+/// !(a == b): true when a cell differs, or is NaN.
+inline bool operator!=(const cMatrix3& a, const cMatrix3& b) { return !(a == b); }
 
 /// The product a · b (b applied first): each cell sums its four terms in order, rounding the running sum to float
 /// after every term; row 3 is (0, 0, 0, 1) whatever rows 3 of a and b hold.
-inline cMatrix3 operator*(const cMatrix3& a, const cMatrix3& b) {
-#if defined(__SSE2__)
-    return vectortransformation_detail::productSse2(a, b);
-#else
-    return vectortransformation_detail::productPortable(a, b);
-#endif
-}
+inline cMatrix3 operator*(const cMatrix3& a, const cMatrix3& b);
 
 inline cMatrix3& cMatrix3::operator*=(const cMatrix3& b) { return *this = *this * b; }
 
 /// The point a · p, translation included: ((x·m(r,0) + y·m(r,1)) + z·m(r,2)) + m(r,3) in double, rounded once;
 /// row 3 is not read.
-inline cVector3 operator*(const cMatrix3& a, const cVector3& p) {
-#if defined(__SSE2__)
-    return vectortransformation_detail::transformSse2(a, p);
-#else
-    return vectortransformation_detail::transformPortable(a, p);
-#endif
-}
+inline cVector3 operator*(const cMatrix3& a, const cVector3& p);
 
 inline void cVector3::operator*=(const cMatrix3& a) { *this = a * *this; }
 
@@ -887,5 +785,23 @@ std::ostream& operator<<(std::ostream& out, const cMatrix3& a);
 /// Reads sixteen cells row by row across any white space; after a failed extraction the later cells keep their
 /// values.
 std::istream& operator>>(std::istream& in, cMatrix3& a);
+
+// ---------------------------------------------------------------------------------------
+// Array operations: one operation on each of count elements, every element getting exactly
+// the bits the single operation gives it. They work on several elements at a time, in the
+// widest form the processor runs (chosen once per call).
+// ---------------------------------------------------------------------------------------
+
+/// out[i] = m * in[i] for i < count; out may be in itself, and otherwise must not overlap it.
+void transformPoints(const cMatrix2& m, const cVector2* in, cVector2* out, std::size_t count);
+/// out[i] = m * in[i] for i < count; out may be in itself, and otherwise must not overlap it.
+void transformPoints(const cMatrix3& m, const cVector3* in, cVector3* out, std::size_t count);
+/// v[i].normalize() for i < count, the fall-back (1, 0) included.
+void normalizeEach(cVector2* v, std::size_t count);
+/// v[i].normalize() for i < count, the fall-back (1, 0, 0) included.
+void normalizeEach(cVector3* v, std::size_t count);
+
+// The inline definitions of the dot and cross products, angles, matrix products and point transforms.
+#include "detail/vectortransformation_simd.h"
 
 #endif  // VANTREL_GEOMETRY_VECTORTRANSFORMATION_H
