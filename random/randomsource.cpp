@@ -43,7 +43,6 @@ uint32_t cRandomSource::randomize() {
 }
 
 void cRandomSource::setSeed(uint32_t n) {
-    seed = n;
     state = n;
     srand(n);
 }
@@ -83,8 +82,9 @@ void cRandomSource::randomUnitCirclePoint(float& x, float& y) {
 float cRandomSource::mutateReal(float value, float lo, float hi, float spread) {
     if (spread == 1.0f) return randomRealInRange(lo, hi);
     float v = static_cast<float>(signedUnitReal() * spread * rangeWidth(lo, hi) + value);
-    // Raise to lo first, then lower to hi: with reversed bounds the result is hi.
-    if (v < lo) v = lo;
+    // Raise to lo first, then lower to hi: with reversed bounds the result is hi. A NaN (from a NaN value or
+    // spread, or an infinite spread times a zero draw) counts as below lo.
+    if (std::isnan(v) || v < lo) v = lo;
     if (v > hi) v = hi;
     return v;
 }
@@ -108,7 +108,8 @@ uint32_t cRandomSource::mutate24Bit(uint32_t value, float weight) {
 }
 
 cRandomSource& cRandomSource::shared() {
-    static cRandomSource* instance = nullptr;
-    if (instance == nullptr) instance = new cRandomSource(1);
+    // A function-local static is initialised exactly once, even when threads make the first call at the same time.
+    // It is never deleted, so that it outlives every static object that draws from it at exit.
+    static cRandomSource* const instance = new cRandomSource(1);
     return *instance;
 }

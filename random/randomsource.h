@@ -28,6 +28,23 @@
 #include <cmath>
 #include <cstdint>
 
+// Fast-math in the including code applies to the inline operations here. What it changes is stated in the README
+// (Exactness) and in this compile-time message, which clang is kept from turning into an error under -Werror.
+#if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic warning "-W#pragma-messages"
+#endif
+#pragma message(                                                                                                   \
+    "vantrel: with fast-math (-ffast-math, -Ofast or -ffinite-math-only) the inline draws of "                     \
+    "random/randomsource.h may give other results than documented: a NaN probability in randomBool, the last bit " \
+    "of a sphere point, and which disc, ball or sphere candidates are kept; the library's compiled draws are "     \
+    "unaffected (README, Exactness)")
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+#endif
+
 class cRandomSource {
 public:
     // -- Seeding --
@@ -84,6 +101,8 @@ public:
     /// 2u − 1 rounded to float: in [−1, 1], where 1.0 comes from the 64 topmost raw values.
     float randomSignedUnitReal() { return static_cast<float>(signedUnitReal()); }
     /// lo + u × (hi − lo), the width rounded to float, held between the bounds; lo, still drawing, if lo == hi.
+    /// Infinite bounds give no number in range: NaN when lo is infinite (equal infinite bounds too), and for a finite
+    /// lo and an infinite hi, hi itself, except NaN when the raw value is 0 (0 × ∞).
     float randomRealInRange(float lo, float hi);
 
     // -- Points --
@@ -109,10 +128,10 @@ public:
     /// A unit ball point divided by its float length, drawn again while that length is 0.001 or less.
     void randomUnitSpherePoint(float& x, float& y, float& z) {
         float length = 0.0f;
-        while (!(length > 0.001)) {
+        do {
             randomUnitBallPoint(x, y, z);
             length = static_cast<float>(std::sqrt(squared(x) + squared(y) + squared(z)));
-        }
+        } while (!(length > 0.001));
         // A float quotient is the double quotient rounded to float (double carries more than twice
         // float's 24 bits, so rounding twice never differs), so the divisions are done in float.
         x /= length;
@@ -122,7 +141,7 @@ public:
 
     // -- Mutations --
 
-    /// value + (2u − 1) × spread × (hi − lo), rounded, clamped to lo, then hi; spread 1: randomRealInRange.
+    /// value + (2u − 1) × spread × (hi − lo), rounded, clamped to lo, then hi (NaN to lo); spread 1: randomRealInRange.
     float mutateReal(float value, float lo, float hi, float spread);
     /// float(value) + (2u − 1) × spread × (hi − lo), truncated mod 2^32, clamped to lo, then hi; spread 1: fresh draw.
     int32_t mutateInt(int32_t value, int32_t lo, int32_t hi, float spread);
@@ -131,7 +150,9 @@ public:
 
     // -- Shared instance --
 
-    /// The geometry library's generator: created with seed 1 on first use, never destroyed.
+    /// The geometry library's generator: created with seed 1 on first use, never destroyed. The first use may come
+    /// from several threads at once; the generator itself is not for concurrent use: its draws change its state
+    /// unlocked, so threads that draw from it must take turns (or use generators of their own).
     static cRandomSource& shared();
 
 private:
@@ -148,8 +169,7 @@ private:
     // The square of a float, exact in double.
     static double squared(float v) { return static_cast<double>(v) * v; }
 
-    uint32_t seed;   // the seed last given; kept for inspection in a debugger, never read back
-    uint32_t state;  // running state of the recurrence
+    uint32_t state;  // running state of the recurrence; seeding sets it to the seed
 };
 
 #endif  // VANTREL_RANDOM_RANDOMSOURCE_H
