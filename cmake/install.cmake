@@ -7,6 +7,7 @@
 #   <prefix>/lib/cmake/vantrel/   vantrelConfig.cmake, its version file and the exported targets
 #   <prefix>/lib/pkgconfig/vantrel.pc
 #   <prefix>/bin/vantrel          the program
+#   <prefix>/share/doc/vantrel/LICENSE
 #
 # The build tree is a package too: find_package(vantrel) with vantrel_DIR set to the build
 # directory uses the libraries where they were built.
@@ -23,6 +24,7 @@ endforeach()
 if(TARGET vantrel)
   install(TARGETS vantrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # One export set, installed for the prefix and exported for the build tree.
 install(EXPORT vantrelTargets NAMESPACE vantrel:: DESTINATION ${VANTREL_CMAKE_DIR})
@@ -38,5 +40,27 @@ install(FILES ${PROJECT_BINARY_DIR}/vantrelConfig.cmake ${PROJECT_BINARY_DIR}/va
 # pkg-config: the path from the .pc file's directory back to the prefix.
 file(RELATIVE_PATH VANTREL_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" VANTREL_PC_PREFIX "${VANTREL_PC_PREFIX}")
+# Code built against a portable build must see VANTREL_PORTABLE as the libraries did.
+set(VANTREL_PC_DEFINITIONS "")
+if(VANTREL_PORTABLE)
+  set(VANTREL_PC_DEFINITIONS " -DVANTREL_PORTABLE")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/vantrel.pc.in ${PROJECT_BINARY_DIR}/vantrel.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vantrel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The Debian package that `make package` writes, vantrel_<version>_<architecture>.deb: everything above,
+# installed under /usr. Its dependencies on the program's shared libraries come from dpkg-shlibdeps.
+if(PROJECT_IS_TOP_LEVEL)
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGE_NAME vantrel)
+  set(CPACK_PACKAGE_VENDOR "the vantrel authors")
+  set(CPACK_PACKAGE_CONTACT "the vantrel authors")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+      "Curve animation program, repeatable random generator and 2D/3D geometry library")
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  include(CPack)
+endif()
