@@ -12,34 +12,32 @@
 // Every other key does nothing, upper case included. GLUT hands over characters, not
 // keys, so with Caps Lock on the a key arrives as 'A' and is ignored. The mouse is ignored.
 // Closing the window through the window manager is left to GLUT, which ends the program
-// with status 0.
+// with status 0; a window destroyed by another program ends it with status 1.
+//
+// `vantrel --help` and `vantrel --version` answer on standard output and open no window;
+// every other argument goes to GLUT (-display, for one).
 
 #include "random/randomsource.h"
 #include "viewer/clock.h"
 #include "viewer/scene.h"
+#include "viewer/window.h"
+#include "viewer/window_watch.h"
 
 #include <GL/glut.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-
-// ---------------------------------------------------------------------------
-// Window
-// ---------------------------------------------------------------------------
+#include <cstring>
 
 namespace {
 
-const int WINDOW_WIDTH = 640;
-const int WINDOW_HEIGHT = 480;
+// ---------------------------------------------------------------------------
+// Window and generator
+// ---------------------------------------------------------------------------
+
 const int WINDOW_X = 100;  // screen position of the window's top-left corner
 const int WINDOW_Y = 150;
-const char* const WINDOW_TITLE = "Vantrel, Ver. 1, Sept 1, 2003, Dravelin";
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// Globals
-// ---------------------------------------------------------------------------
 
 // Chooses the frequencies for r; seeded from the calendar time during static
 // initialisation, so every run shows other figures.
@@ -57,25 +55,16 @@ cRandomSource randomSource;
 //
 // While paused, no idle callback is registered at all: GLUT then blocks waiting for the
 // next event instead of calling an idle callback in a tight loop. The a key registers it
-// again.
-
-void idle();
-
-namespace {
-
-// Registers the idle callback exactly while the animation runs.
-void followAnimationSwitch() { glutIdleFunc(animating != 0 ? idle : nullptr); }
-
-}  // namespace
+// again, so the callback only ever runs while the animation does.
 
 void idle() {
-    if (animating == 0) {
-        return;
-    }
     const int64_t deadline = static_cast<int64_t>(frameDelay * 1000) + elapsedMilliseconds();
     display();
     sleepUntilMilliseconds(deadline);
 }
+
+// Registers the idle callback exactly while the animation runs.
+void followAnimationSwitch() { glutIdleFunc(animating != 0 ? idle : nullptr); }
 
 // ---------------------------------------------------------------------------
 // Input
@@ -111,17 +100,59 @@ void mouse(int, int, int, int) {}
 void motion(int, int) {}
 
 // ---------------------------------------------------------------------------
+// Command line
+// ---------------------------------------------------------------------------
+
+const char* const USAGE =
+    "Usage: vantrel [--help | --version] [GLUT options, such as -display HOST:0]\n"
+    "\n"
+    "Animates the closed curve x = 4 cos(5t), y = 3 sin(3t) in a window: a black trail of\n"
+    "80 points with a yellow ball at its head, inside a red frame.\n"
+    "\n"
+    "Keys, in the window:\n"
+    "  space  draw one frame (also while paused)\n"
+    "  a      pause or resume the animation\n"
+    "  r      choose new, different whole frequencies from 4 to 17 for the two axes\n"
+    "  q      quit\n"
+    "Every other key, upper case included, and the mouse do nothing.\n"
+    "\n"
+    "Exit status: 255 after q; 0 when the window is closed through the window manager;\n"
+    "1 when another program destroys the window or no display can be opened.\n"
+    "--help and --version print this text or the version, open no window and exit with 0.\n";
+
+// Answers --help or --version, whichever comes first, on standard output; false when neither is given.
+bool answeredOption(int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(USAGE, stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("vantrel %s\n", VANTREL_VERSION);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // Main
 // ---------------------------------------------------------------------------
 
 int main(int argc, char** argv) {
+    if (answeredOption(argc, argv)) {
+        return 0;
+    }
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
     glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
     glutInitWindowPosition(WINDOW_X, WINDOW_Y);
     glutCreateWindow(WINDOW_TITLE);
+    endWhenWindowIsDestroyed();
 
-    glutDisplayFunc(display);
+    glutDisplayFunc(repaint);
     glutKeyboardFunc(keyboard);
     glutMouseFunc(mouse);
     glutMotionFunc(motion);

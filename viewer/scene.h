@@ -4,8 +4,9 @@
 // The figure is the closed curve x(t) = halfWidth·cos(xFrequency·t),
 // y(t) = halfHeight·sin(yFrequency·t) in the plane z = 0. A frame shows a red frame
 // around the world rectangle, the latest trailLength points of the curve as a black
-// line strip, and a yellow ball at the newest point; each drawn frame then moves the
-// trail's start on by timeStep. All arithmetic is in double precision.
+// line strip, and a yellow ball at the newest point; each new frame then moves the
+// trail's start on by timeStep, while a redraw of the window shows the last frame again.
+// All arithmetic is in double precision.
 #ifndef VANTREL_VIEWER_SCENE_H
 #define VANTREL_VIEWER_SCENE_H
 
@@ -24,7 +25,7 @@ extern double xFrequency;    ///< Frequency of the x coordinate (with cos); the 
 extern double yFrequency;    ///< Frequency of the y coordinate (with sin); the r key changes it.
 extern double timeStep;      ///< Parameter distance between trail points, and the advance per frame.
 extern int32_t trailLength;  ///< Number of points in the trail.
-extern double trailStart;    ///< Parameter of the trail's oldest point; only display() moves it.
+extern double trailStart;    ///< Parameter of the trail's oldest point in the next frame; only display() moves it.
 
 // ---------------------------------------------------------------------------
 // Drawing
@@ -34,9 +35,9 @@ extern double trailStart;    ///< Parameter of the trail's oldest point; only di
 void initGL();
 /// Draws one frame (frame, trail, ball), advances trailStart by one step and swaps buffers.
 void display();
-/// Draws the trail from trailStart on and the ball at its newest point.
-void drawTrailAndBall();
-/// Draws a solid sphere of the given radius centred at (x, y, z) in the current colour.
-void drawBall(double x, double y, double z, double radius);
+/// Draws the frame that display() drew last once more, unchanged and without advancing (the
+/// first frame, advancing, when none is drawn yet): what the window shows when the window
+/// system asks for it to be redrawn (an exposure, a resize).
+void repaint();
 
 #endif
