@@ -3,6 +3,7 @@
 // Each call is checked against the operation's promises: its result lies in the stated range,
 // and it draws the stated number of raw values (none for the draws that return early).
 #include "random/randomsource.h"
+#include "tests/support.h"
 
 #include <cmath>
 #include <cstddef>
@@ -59,7 +60,6 @@ int wordsDrawn(cRandomSource before, const cRandomSource& after, int limit) {
 constexpr int kRejectionWordLimit = 3000;
 
 bool finite(float v) { return std::isfinite(v); }
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void runOne(cRandomSource& gen, cByteReader& in) {
     const cRandomSource before = gen;

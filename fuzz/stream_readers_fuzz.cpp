@@ -1,15 +1,25 @@
 // Fuzz target for the five stream readers: the input, taken as text, is read into each of cVector2,
 // cVector3, cAxisAngle, cMatrix2 and cMatrix3. Every reader must leave the value's fields, the stream's
-// state and its read position exactly as reading the fields one by one with the stream's own
-// extraction does, starting from the same prefilled value (so fields after a failure keep their old
-// values). A value read whole and finite must come back the same after being written and read again.
+// state and its read position exactly as the reference reading below does, starting from the same
+// prefilled value (so fields after a failure keep their old values): each field as the stream's own
+// extraction reads it, except that the spellings of the infinities and NaN that the float insertion
+// writes (inf, nan, in lower or upper case, after a sign or none) are read too. A value read whole
+// must come back the same after being written and read again, infinities and NaN included.
+//
+// Runs whose first byte is a multiple of 4 read under a locale that groups digits with a space and
+// writes a decimal comma; the readers must take no grouping there (the reference reads under the
+// same locale without grouping), and the round trip goes through that locale.
 #include "geometry/vectortransformation.h"
+#include "tests/support.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,40 +32,102 @@ void require(bool kept, const char* type, const char* promise) {
     std::abort();
 }
 
-// The numbers of a text, split at white space.
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> result;
-    for (std::string w; in >> w;) result.push_back(w);
-    return result;
-}
+// Number punctuation with a decimal comma, and digits grouped by three with a space or not at all.
+class CommaPunctuation : public std::numpunct<char> {
+public:
+    explicit CommaPunctuation(bool grouped) : grouped(grouped) {}
 
-// Nine significant digits give back every float exactly.
-template <typename T>
-std::string written(const T& value) {
-    std::ostringstream out;
-    out.precision(9);
-    out << value;
-    return out.str();
-}
+protected:
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return ' '; }
+    std::string do_grouping() const override { return grouped ? "\3" : ""; }
 
-std::streamoff readPosition(std::istream& in) {
-    in.clear();
-    return in.tellg();
-}
+private:
+    bool grouped;
+};
 
-// The reference reading: the float fields in text order, then for a cAxisAngle its dimension,
-// which is stored only when its integer was read.
+const std::locale GROUPING(std::locale::classic(), new CommaPunctuation(true));
+const std::locale COMMA(std::locale::classic(), new CommaPunctuation(false));
+
+// The reference reading of `input` from `position` on: each field read on its own, the state and
+// the position kept as the readers keep them.
+struct sReference {
+    const std::string& input;
+    const std::locale& locale;
+    std::size_t position = 0;
+    bool failed = false;
+    bool ended = false;  // eofbit
+
+    // The stream's own extraction of a T at the position; white space is already skipped.
+    template <typename T>
+    void extract(T& field) {
+        std::istringstream rest(input.substr(position));
+        rest.imbue(locale);
+        rest >> field;
+        failed = rest.fail();
+        ended = rest.eof();
+        rest.clear();
+        position = ended ? input.size() : position + static_cast<std::size_t>(rest.tellg());
+    }
+
+    // Skips white space as the extraction's sentry does; false, with failbit and eofbit, at the end.
+    bool skipWhiteSpace() {
+        while (position < input.size() && std::isspace(static_cast<unsigned char>(input[position]))) ++position;
+        if (position < input.size()) return true;
+        failed = ended = true;
+        return false;
+    }
+
+    void readFloat(float& field) {
+        if (failed || !skipWhiteSpace()) return;
+        std::size_t p = position;
+        const bool sign = input[p] == '+' || input[p] == '-';
+        const bool negative = input[p] == '-';
+        if (sign) ++p;
+        const char first = p < input.size() ? input[p] : '\0';
+        if (first == 'i' || first == 'n' || first == 'I' || first == 'N') {
+            const bool upper = first == 'I' || first == 'N';
+            const std::string word = first == 'i' || first == 'I' ? (upper ? "INF" : "inf") : (upper ? "NAN" : "nan");
+            std::size_t matched = 0;
+            while (matched < 3 && p + matched < input.size() && input[p + matched] == word[matched]) ++matched;
+            position = p + matched;
+            ended = position == input.size();
+            if (matched == 3) {
+                const float magnitude = word == "inf" || word == "INF" ? std::numeric_limits<float>::infinity()
+                                                                       : std::numeric_limits<float>::quiet_NaN();
+                field = negative ? -magnitude : magnitude;
+            } else {
+                field = 0;
+                failed = true;
+            }
+        } else if (sign && (first == '+' || first == '-')) {
+            position = p;  // the first sign is read, the second ends the number
+            field = 0;
+            failed = true;
+        } else {
+            extract(field);
+        }
+    }
+
+    void readInt(int& field) {
+        if (failed || !skipWhiteSpace()) return;
+        extract(field);
+    }
+};
+
+// The prefilled fields in text order, then for a cAxisAngle its dimension, which is stored only
+// when its integer was read.
 struct sFields {
     std::vector<float> floats;
     bool hasDimension = false;
     int dimension = 0;
 
-    void readFrom(std::istream& in) {
-        for (float& f : floats) in >> f;
+    void readFrom(sReference& reference) {
+        for (float& f : floats) reference.readFloat(f);
         if (!hasDimension) return;
         int d = 0;
-        if (in >> d) dimension = d;
+        reference.readInt(d);
+        if (!reference.failed) dimension = d;
     }
     std::string text() const {
         std::ostringstream out;
@@ -64,34 +136,40 @@ struct sFields {
         if (hasDimension) out << dimension;
         return out.str();
     }
-    bool allFinite() const {
-        for (float f : floats)
-            if (!std::isfinite(f)) return false;
-        return true;
-    }
 };
 
 // `value` and `fields` hold the same prefilled contents.
 template <typename T>
-void checkReader(const char* type, const std::string& text, T value, sFields fields) {
+void checkReader(const char* type, const std::string& input, bool grouping, T value, sFields fields) {
     const T prefilled = value;
-    std::istringstream in(text), reference(text);
+    std::istringstream in(input);
+    if (grouping) in.imbue(GROUPING);
     in >> value;
+    sReference reference{input, grouping ? COMMA : std::locale::classic()};
     fields.readFrom(reference);
-    require(in.rdstate() == reference.rdstate(), type, "stream state as the field-by-field reading leaves it");
-    require(readPosition(in) == readPosition(reference), type, "reads exactly the characters of its fields");
-    require(words(written(value)) == words(fields.text()), type, "fields as the field-by-field reading gives them");
+    const std::ios_base::iostate expected = (reference.failed ? std::ios_base::failbit : std::ios_base::goodbit) |
+                                            (reference.ended ? std::ios_base::eofbit : std::ios_base::goodbit);
+    require(in.rdstate() == expected, type, "stream state as the reference reading leaves it");
+    in.clear();
+    require(in.tellg() == static_cast<std::streamoff>(reference.position), type,
+            "reads exactly the characters of its fields");
+    require(words(text(value)) == words(fields.text()), type, "fields as the reference reading gives them");
 
-    if (reference.fail() || !fields.allFinite()) return;
+    if (reference.failed) return;
+    // Written and read back, under the locale of the run.
+    std::stringstream back;
+    if (grouping) back.imbue(GROUPING);
+    back.precision(9);
+    back << value;
     T again = prefilled;
-    std::istringstream back(written(value));
     back >> again;
-    require(!back.fail() && written(again) == written(value), type, "written and read back unchanged");
+    require(!back.fail() && text(again) == text(value), type, "written and read back unchanged");
 }
 
 // Prefilled fields 101, 102, ... in text order, that is row by row.
 std::vector<float> numbered(int count) {
     std::vector<float> fields;
+    fields.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) fields.push_back(101.0f + i);
     return fields;
 }
@@ -111,11 +189,12 @@ cMatrix3 numberedMatrix3() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    checkReader("cVector2", text, cVector2(101, 102), {{101, 102}});
-    checkReader("cVector3", text, cVector3(101, 102, 103), {{101, 102, 103}});
-    checkReader("cAxisAngle", text, cAxisAngle(0.25f, cVector3(0, 1, 0)), {{0.25f, 0, 1, 0}, true, 3});
-    checkReader("cMatrix2", text, numberedMatrix2(), {numbered(9)});
-    checkReader("cMatrix3", text, numberedMatrix3(), {numbered(16)});
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const bool grouping = size > 0 && data[0] % 4 == 0;
+    checkReader("cVector2", input, grouping, cVector2(101, 102), {{101, 102}});
+    checkReader("cVector3", input, grouping, cVector3(101, 102, 103), {{101, 102, 103}});
+    checkReader("cAxisAngle", input, grouping, cAxisAngle(0.25f, cVector3(0, 1, 0)), {{0.25f, 0, 1, 0}, true, 3});
+    checkReader("cMatrix2", input, grouping, numberedMatrix2(), {numbered(9)});
+    checkReader("cMatrix3", input, grouping, numberedMatrix3(), {numbered(16)});
     return 0;
 }

@@ -4,11 +4,11 @@
 // a NaN length or divisor counts as zero, a negative zero counts as zero, fall-backs are exact,
 // and results stay in their stated ranges.
 #include "geometry/vectortransformation.h"
+#include "tests/support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -27,19 +27,19 @@ const float PI = 3.1415927f;      // acos(-1) rounded to float
 
 bool countsAsZero(float v) { return !(std::fabs(double(v)) >= 0.00001); }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool sameBits(const cVector2& a, const cVector2& b) { return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()); }
-bool sameBits(const cVector3& a, const cVector3& b) {
-    return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.z(), b.z());
-}
 bool hasNaN(const cVector3& v) { return std::isnan(v.x()) || std::isnan(v.y()) || std::isnan(v.z()); }
+bool isFinite(const cVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+bool isZero(const cVector3& v) { return v.x() == 0 && v.y() == 0 && v.z() == 0; }
 
-template <typename T>
-std::string text(const T& value) {
-    std::ostringstream out;
-    out.precision(9);
-    out << value;
-    return out.str();
+// v / |v| worked out in double, for vectors of any finite length.
+cVector3 directionOf(const cVector3& v) {
+    const double length = std::hypot(double(v.x()), double(v.y()), double(v.z()));
+    return cVector3(float(v.x() / length), float(v.y() / length), float(v.z() / length));
+}
+
+// The largest difference of two vectors' components.
+float farthest(const cVector3& a, const cVector3& b) {
+    return std::fmax(std::fabs(a.x() - b.x()), std::fmax(std::fabs(a.y() - b.y()), std::fabs(a.z() - b.z())));
 }
 
 // Every cVector3 whose components come from SPECIALS, in a fixed order; with x and y of each,
@@ -72,7 +72,8 @@ TEST(BadInput, NormalisationFallsBackExactlyWhenTheLengthCountsAsZero) {
             EXPECT_TRUE(sameBits(returned2, 0.0f));
         } else {
             EXPECT_TRUE(sameBits(returned2, length2));
-            if (std::isfinite(length2)) {
+            // Finite components give a unit vector, also where their length overflows a float.
+            if (isFinite(cVector3(v2.x(), v2.y(), 0))) {
                 EXPECT_NEAR(n2.magnitude(), 1.0f, 1e-6f);
             }
         }
@@ -84,7 +85,8 @@ TEST(BadInput, NormalisationFallsBackExactlyWhenTheLengthCountsAsZero) {
             EXPECT_TRUE(scaled.x() == -2 && scaled.y() == 0 && scaled.z() == 0) << text(scaled);
         } else {
             EXPECT_TRUE(sameBits(returned3, length3));
-            if (std::isfinite(length3)) {
+            // Finite components give a unit vector, also where their length overflows a float.
+            if (isFinite(v3)) {
                 EXPECT_NEAR(n3.magnitude(), 1.0f, 1e-6f);
             }
         }
@@ -143,9 +145,13 @@ TEST(BadInput, AnglesStayInTheirRanges) {
         const float between = angleBetween(a, b);
         if (la == 0 || lb == 0) {
             EXPECT_TRUE(sameBits(between, 0.0f));
-        } else if (std::isfinite(la) && std::isfinite(lb)) {
+        } else if (isFinite(a) && isFinite(b)) {
             // The clamped cosine keeps finite operands from a NaN, also where the dot product overflows.
             EXPECT_TRUE(0 <= between && between <= PI) << between;
+            // A vector and itself or its opposite: 0 and π up to the float rounding of the cosine, also where the
+            // dot product or the length overflows or underflows.
+            EXPECT_LT(angleBetween(a, a), 4e-4f);
+            EXPECT_GT(angleBetween(a, cVector3() - a), PI - 4e-4f);
         }
     }
 }
@@ -157,7 +163,7 @@ TEST(BadInput, DistanceAndCrossProductKeepTheirSymmetries) {
         const cVector3& b = vectors[(i * 5 + 1) % vectors.size()];
         SCOPED_TRACE(text(a) + " and " + text(b));
         const float ab = distance(a, b), ba = distance(b, a);
-        EXPECT_TRUE(sameBits(ab, ba) || (std::isnan(ab) && std::isnan(ba)));
+        EXPECT_TRUE(sameFloat(ab, ba));
         EXPECT_TRUE(sameBits(a.distanceTo(b), ab) || std::isnan(ab));
         if (hasNaN(a) || hasNaN(b) || !std::isfinite(a.magnitude()) || !std::isfinite(b.magnitude())) continue;
         // Each component is one difference of exact double products, rounded once: exactly antisymmetric.
@@ -178,6 +184,8 @@ TEST(BadInput, AxisAngleKeepsTheAngleAndFallsBackToUnitXForAnAxisThatCountsAsZer
         }
         if (countsAsZero(v.magnitude())) {
             EXPECT_TRUE(sameBits(angular.axis(), cVector3(1, 0, 0)));
+        } else if (isFinite(v)) {
+            EXPECT_LT(farthest(angular.axis(), directionOf(v)), 1e-6f) << text(angular.axis());
         }
     }
 }
@@ -227,13 +235,118 @@ TEST(BadInput, RotationOntoAZeroOrParallelVectorNeedsNoAxis) {
         // A zero operand gives the angle 0 and the identity, whatever the other operand holds.
         EXPECT_EQ(text(cMatrix3::rotationOnto(v, cVector3())), text(cMatrix3()));
         EXPECT_EQ(text(cMatrix3::rotationOnto(cVector3(-0.0f, 0, -0.0f), v)), text(cMatrix3()));
-        if (hasNaN(v)) continue;
-        // An axis that counts as zero turns about x: the result keeps the x axis where it is.
-        const cVector3 x = cMatrix3::rotationOnto(v, v) * cVector3(1, 0, 0);
-        if (!hasNaN(x)) {
-            EXPECT_TRUE(std::fabs(x.x()) <= 1 && std::fabs(x.y()) <= 1 && std::fabs(x.z()) <= 1) << text(x);
+        if (!isFinite(v) || isZero(v)) continue;
+        // A vector turned onto itself stays (up to the float rounding of the angle's cosine), and one turned onto its
+        // opposite is reversed, whatever its length.
+        const cVector3 direction = directionOf(v);
+        EXPECT_LT(farthest(cMatrix3::rotationOnto(v, v) * direction, direction), 1e-3f);
+        EXPECT_LT(farthest(cMatrix3::rotationOnto(v, cVector3() - v) * direction, cVector3() - direction), 1e-3f);
+    }
+}
+
+namespace {
+
+// v with every component times 2^power, exact for the vectors below.
+cVector3 times2To(int power, const cVector3& v) {
+    return cVector3(std::ldexp(v.x(), power), std::ldexp(v.y(), power), std::ldexp(v.z(), power));
+}
+
+bool sameCells(const cMatrix3& a, const cMatrix3& b) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (!sameBits(a.m[r][c], b.m[r][c])) return false;
+    return true;
+}
+
+}  // namespace
+
+// Vectors scaled by powers of two so far that a float dot product, length or cross product overflows or underflows
+// give what the unscaled vectors give, bit for bit: a power of two changes no rounding in floats without limits of
+// range, which is what these operations then follow. (Lengths below 0.00001 still count as zero when normalising.)
+TEST(BadInput, ExtremeLengthsGiveWhatTheVectorsScaledToOrdinaryLengthsGive) {
+    // Components of few significant bits and below 4 in magnitude, so that every power below keeps them exact.
+    const struct {
+        cVector3 a, b;
+    } pairs[] = {
+        {{1, 0, 0}, {1, 1, 0}},
+        {{1, 2, 3}, {-2, 2.5f, 0.5f}},
+        {{1, 1, 1}, {1, 1, 1}},
+        {{1.5f, 2, 0}, {-1.5f, -2, 0}},
+        {{1, 0, 0}, {0, 1, 0}},
+        {{1.5f, 1.5f, 1.5f}, {1.5f, -1, 0.25f}},
+        {{-2, 0, 1}, {0, 0, 3}},
+        {{1, 1, 0}, {3.75f, 2.25f, 0}},  // the last overflows orthonormalize's dot
+        {{1.984375f, 0.90625f, 0}, {1, 1, 0}},
+    };
+    for (const auto& p : pairs) {
+        // Powers that keep every component exact and finite: the products underflow from 2^−64 on and overflow
+        // from 2^64 on, the lengths from 2^−126 and 2^126.
+        for (int i : {-140, -100, -64, 0, 64, 100, 126}) {
+            for (int j : {-140, -64, 0, 64, 126}) {
+                const cVector3 a = times2To(i, p.a), b = times2To(j, p.b);
+                SCOPED_TRACE(text(a) + " and " + text(b));
+                EXPECT_TRUE(sameBits(angleBetween(a, b), angleBetween(p.a, p.b)));
+                EXPECT_TRUE(
+                    sameBits(angleBetween(cVector2(a), cVector2(b)), angleBetween(cVector2(p.a), cVector2(p.b))));
+                if (i == j && i >= 0) {
+                    EXPECT_TRUE(sameCells(cMatrix3::rotationOnto(a, b), cMatrix3::rotationOnto(p.a, p.b)));
+                }
+            }
+            if (i < 0) continue;  // the zero rule takes the short ones
+            const cVector3 a = times2To(i, p.a);
+            SCOPED_TRACE(text(a));
+            EXPECT_TRUE(sameBits(a.normalized(), p.a.normalized()));
+            EXPECT_TRUE(sameBits(cVector2(a).normalized(), cVector2(p.a).normalized()));
+            cVector3 sized = a, sizedSmall = p.a;
+            sized.setMagnitude(-3);
+            sizedSmall.setMagnitude(-3);
+            EXPECT_TRUE(sameBits(sized, sizedSmall));
+            EXPECT_TRUE(sameBits(cAxisAngle(0.5f, a).axis(), cAxisAngle(0.5f, p.a).axis()));
+            EXPECT_TRUE(sameBits(cAxisAngle(a).axis(), cAxisAngle(p.a).axis()));
+            // Columns clearly apart, so that the orthonormalize checks hold.
+            const auto apart = [](float angle) { return angle > 0.1f && angle < 3; };
+            if (apart(angleBetween(p.a, p.b))) {
+                cMatrix3 big(a, times2To(i, p.b), cVector3(), cVector3()), small(p.a, p.b, cVector3(), cVector3());
+                big.orthonormalize();
+                small.orthonormalize();
+                EXPECT_TRUE(sameCells(big, small));
+            }
+            if (apart(angleBetween(cVector2(p.a), cVector2(p.b)))) {
+                cMatrix2 big(cVector2(a), cVector2(times2To(i, p.b)), cVector2()),
+                    small(cVector2(p.a), cVector2(p.b), cVector2());
+                big.orthonormalize();
+                small.orthonormalize();
+                EXPECT_EQ(text(big), text(small));
+            }
         }
     }
+}
+
+// The faults as they were found, each with its right answer.
+TEST(BadInput, ExtremeLengthsAsFound) {
+    const cVector3 tiny(1e-25f, 0, 0), big(1e20f, 0, 0), huge(3e38f, 3e38f, 0);
+    EXPECT_EQ(angleBetween(tiny, tiny), 0.0f);  // was π/2: the dot product underflowed
+    EXPECT_EQ(angleBetween(big, cVector3(1e20f, 1e20f, 0)), angleBetween(cVector3(1, 0, 0), cVector3(1, 1, 0)));
+    // Was NaN; now what the same vector at an ordinary length gives, 0 up to the float rounding of the cosine.
+    EXPECT_TRUE(sameBits(angleBetween(huge, huge), angleBetween(times2To(-100, huge), times2To(-100, huge))));
+    EXPECT_LT(angleBetween(huge, huge), 4e-4f);
+    EXPECT_EQ(text(cMatrix3::rotationOnto(tiny, tiny)), text(cMatrix3()));
+    EXPECT_TRUE(sameCells(cMatrix3::rotationOnto(tiny, cVector3() - tiny),
+                          cMatrix3::rotationOnto(cVector3(1, 0, 0), cVector3(-1, 0, 0))));
+    EXPECT_TRUE(sameCells(cMatrix3::rotationOnto(big, cVector3(0, 1e20f, 0)),  // was all NaN
+                          cMatrix3::rotationOnto(cVector3(1, 0, 0), cVector3(0, 1, 0))));
+    // Opposite vectors too long for their length: a half turn about an axis perpendicular to them.
+    EXPECT_TRUE(sameCells(cMatrix3::rotationOnto(huge, cVector3() - huge),
+                          cMatrix3::rotationOnto(times2To(-100, huge), times2To(-100, cVector3() - huge))));
+    EXPECT_LT(
+        farthest(cMatrix3::rotationOnto(huge, cVector3() - huge) * directionOf(huge), directionOf(cVector3() - huge)),
+        1e-3f);
+    EXPECT_TRUE(isVector(cVector2(3e38f, 3e38f).normalized(), 0.70710677f, 0.70710677f));  // was (0, 0)
+    EXPECT_TRUE(isVector(cAxisAngle(1, huge).axis(), 0.70710677f, 0.70710677f, 0));        // was a zero axis
+    cMatrix2 m(cVector2(3e38f, 3e38f), cVector2(-3e38f, 3e38f), cVector2(5, 6));           // wrote zero columns
+    m.orthonormalize();
+    EXPECT_TRUE(isVector(m.column(0), 0.70710677f, 0.70710677f));
+    EXPECT_TRUE(isVector(m.column(1), -0.70710677f, 0.70710677f));
 }
 
 TEST(BadInput, IntersectLineCountsAnyNegligibleSlopeAsParallel) {
@@ -256,13 +369,6 @@ TEST(BadInput, IntersectLineCountsAnyNegligibleSlopeAsParallel) {
 }
 
 namespace {
-
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> result;
-    for (std::string w; in >> w;) result.push_back(w);
-    return result;
-}
 
 // Reads "1 <number> 7 7 ..." into `value`, a number out of float range in the second field: the read
 // stops there, the first field holds 1 and every field after the second keeps its value.

@@ -1,12 +1,12 @@
 // Homogeneous transforms: storage order, products, point transforms, orthonormalize, rotations, inverses,
 // the vectors' transform operations, the assertions and the text form of the matrices.
 #include "geometry/vectortransformation.h"
+#include "tests/support.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -234,12 +234,6 @@ float anyFloat(std::mt19937& engine) {
     return std::ldexp(mantissa, static_cast<int>(engine() % 120) - 60) * (engine() % 16 == 0 ? 1e30f : 1.0f);
 }
 
-// Equal bits, or both NaN (which NaN comes out of two NaN operands may differ with the order of the operands).
-bool sameFloat(float a, float b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 }  // namespace
 
 TEST(VectorisedForms, MatchThePlainLoopsBitForBit) {
@@ -261,6 +255,20 @@ TEST(VectorisedForms, MatchThePlainLoopsBitForBit) {
         ASSERT_TRUE(sameFloat(p % u, static_cast<float>(xyTerms + double(p.z()) * u.z()))) << "trial " << trial;
         ASSERT_TRUE(sameFloat(cVector2(p.x(), p.y()) % cVector2(u.x(), u.y()), static_cast<float>(xyTerms)))
             << "trial " << trial;
+
+        // The cross product, formed from pairs widened as they lie in memory, against the plain one; normalize,
+        // which divides all three components in one instruction, against the three float divisions.
+        const cVector3 cross = p * u, plainCross = vectortransformation_detail::crossPortable(p, u);
+        ASSERT_TRUE(sameFloat(cross.x(), plainCross.x()) && sameFloat(cross.y(), plainCross.y()) &&
+                    sameFloat(cross.z(), plainCross.z()))
+            << "trial " << trial;
+        cVector3 unit = u;
+        const float length = unit.normalizeAndGetMagnitude();
+        if (length != 0.0f && std::isfinite(length)) {  // neither the fall-back nor the path for lengths beyond floats
+            ASSERT_TRUE(sameFloat(unit.x(), u.x() / length) && sameFloat(unit.y(), u.y() / length) &&
+                        sameFloat(unit.z(), u.z() / length))
+                << "trial " << trial;
+        }
 
         cMatrix2 a2;
         for (int r = 0; r < 3; ++r)
@@ -402,15 +410,35 @@ TEST(Rotation2, RotationOntoUsesTheRawDotAndCrossProducts) {
     expectNear(cMatrix2::rotationOnto(from, from * -1.0f) * from, from * -1.0f, TRIG_TOLERANCE);
 }
 
+// The double cosine and sine are scaled, then rounded once. For the angle −2.5 and the scale 0.1,
+// rounding them to float before scaling gives other bits in every cell of the linear part. The
+// expected cells are the exact products rounded to float, worked out at 300 bits apart from this code.
 TEST(Rotation2, SetRotationScaleRoundsTheScaledCosineOnce) {
-    const float cases[][2] = {{0.3f, 3.0f}, {1.1f, -2.0f}, {-2.5f, 0.1f}, {5.0f, 7.0f}};
+    cMatrix2 m = cMatrix2::translation(cVector2(5, 6));
+    m.setRotationScale(-2.5f, 0.1f);
+    const float cosine = -0x1.4826p-4f, sine = -0x1.ea44b6p-5f;  // cos(−2.5)·0.1f and sin(−2.5)·0.1f
+    EXPECT_EQ(rows(m), (Cells2{cosine, -sine, 5, sine, cosine, 6, 0, 0, 1}));
+    // What rounding first would give: the case tells the two apart.
+    EXPECT_NE(float(std::cos(-2.5)) * 0.1f, cosine);
+    EXPECT_NE(float(std::sin(-2.5)) * 0.1f, sine);
+
+    // A power-of-two scale commutes with rounding: exactly the rotation's cells, scaled.
+    const cMatrix2 turn = cMatrix2::rotation(1.1f);
+    m.setRotationScale(1.1f, -2.0f);
+    EXPECT_EQ(rows(m),
+              (Cells2{turn.m[0][0] * -2, turn.m[0][1] * -2, 5, turn.m[1][0] * -2, turn.m[1][1] * -2, 6, 0, 0, 1}));
+
+    // Other scales: the rotation by the angle, scaled, within the rounding of its cells.
+    const float cases[][2] = {{0.3f, 3.0f}, {5.0f, 7.0f}};
     for (const auto& c : cases) {
-        cMatrix2 m = cMatrix2::translation(cVector2(5, 6));
         m.setRotationScale(c[0], c[1]);
-        const double cosine = std::cos(double(c[0])), sine = std::sin(double(c[0]));
-        EXPECT_EQ(rows(m), (Cells2{float(cosine * c[1]), float(sine * -c[1]), 5, float(sine * c[1]),
-                                   float(cosine * c[1]), 6, 0, 0, 1}));
+        const cMatrix2 rotation = cMatrix2::rotation(c[0]);
+        for (int r = 0; r < 2; ++r)
+            for (int col = 0; col < 2; ++col)
+                EXPECT_NEAR(m.m[r][col], rotation.m[r][col] * c[1], TRIG_TOLERANCE * std::fabs(c[1])) << r << col;
         EXPECT_NEAR(m.scaleFactor(), std::fabs(c[1]), TRIG_TOLERANCE * std::fabs(c[1]));
+        EXPECT_EQ(m.column(2).x(), 5.0f);
+        EXPECT_EQ(m.column(2).y(), 6.0f);
     }
     EXPECT_EQ(cMatrix2::scaling(3).scaleFactor(), 3.0f);
 }
@@ -632,9 +660,11 @@ const std::string INDEX3 = "0<=i && i<= 3";
 const std::string ORTHO2 = "fabs(norm%tan) < cVector2::PRACTICALLY_ZERO";
 const std::string ORTHO3 = "fabs(norm%tan) < cVector3::PRACTICALLY_ZERO && \"Failure in cMatrix3::orthonormalize.\"";
 
+class MatrixAssertionsDeathTest : public AssertionDeathTest {};
+
 }  // namespace
 
-TEST(MatrixAssertionsDeathTest, ColumnIndexOutOfRange) {
+TEST_F(MatrixAssertionsDeathTest, ColumnIndexOutOfRange) {
     cMatrix2 m2;
     EXPECT_DEATH(m2.column(3), assertionReport(INDEX2));
     EXPECT_DEATH(m2.column(-1), assertionReport(INDEX2));
@@ -645,7 +675,7 @@ TEST(MatrixAssertionsDeathTest, ColumnIndexOutOfRange) {
     EXPECT_DEATH(m3.setColumn(-1, cVector3(1, 1, 1)), assertionReport(INDEX3));
 }
 
-TEST(MatrixAssertionsDeathTest, OrthonormalizeOfDegenerateColumns) {
+TEST_F(MatrixAssertionsDeathTest, OrthonormalizeOfDegenerateColumns) {
     cMatrix2 parallel2(cVector2(1, 0), cVector2(2, 0), cVector2(0, 0));
     EXPECT_DEATH(parallel2.orthonormalize(), assertionReport(ORTHO2));
     cMatrix2 zero2 = cMatrix2::scaling(0);

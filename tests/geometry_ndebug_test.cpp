@@ -1,6 +1,6 @@
-// The matrices in a build without assertions: a failed orthonormalize check goes on and writes the columns as
-// computed, and a column index out of range stays inside the cells. This executable links the geometry sources
-// compiled with NDEBUG.
+// The matrices and vectors in a build without assertions: a failed orthonormalize check goes on and writes the
+// columns as computed, and a column or component index out of range stays inside the cells and components. This
+// executable links the geometry sources compiled with NDEBUG.
 #include "geometry/vectortransformation.h"
 
 #include <gtest/gtest.h>
@@ -62,4 +62,15 @@ TEST(WithoutAssertions, ColumnIndexOutOfRangeReadsZeroAndWritesNothing) {
     }
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_EQ(m3.m[r][c], before3.m[r][c]);
+}
+
+// A component index out of range, unchecked here, reads ZERO's component.
+TEST(WithoutAssertions, VectorIndexOutOfRangeReadsZero) {
+    const cVector2 v2(1, 2);
+    const cVector3 v3(1, 2, 3);
+    for (int i : {-1, 3, 1000, -1000}) {
+        EXPECT_EQ(v2[i], 0.0f) << "index " << i;
+        EXPECT_EQ(v3[i], 0.0f) << "index " << i;
+    }
+    EXPECT_EQ(v2[2], 0.0f);
 }

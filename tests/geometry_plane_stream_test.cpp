@@ -1,39 +1,33 @@
 // Tests of cPlane's queries and of the text stream form of the vectors and cAxisAngle.
 #include <cmath>
 #include <iomanip>
+#include <limits>
+#include <locale>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "geometry/vectortransformation.h"
+#include "tests/support.h"
 
 namespace {
 
-// Exact comparison of the three components; prints 9 significant digits on failure.
-::testing::AssertionResult isVector(const cVector3& v, float x, float y, float z) {
-    if (v.x() == x && v.y() == y && v.z() == z) return ::testing::AssertionSuccess();
-    std::ostringstream message;
-    message << std::setprecision(9) << "(" << v << ") != (" << cVector3(x, y, z) << ")";
-    return ::testing::AssertionFailure() << message.str();
-}
-
-::testing::AssertionResult isVector(const cVector2& v, float x, float y) {
-    if (v.x() == x && v.y() == y) return ::testing::AssertionSuccess();
-    std::ostringstream message;
-    message << std::setprecision(9) << "(" << v << ") != (" << cVector2(x, y) << ")";
-    return ::testing::AssertionFailure() << message.str();
-}
-
-template <typename T>
-std::string written(const T& value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
-
 // The plane z = 1, normal up.
 const cPlane Z_EQUALS_ONE(cVector3(0, 0, 1), cVector3(0, 0, 1));
+
+// Number punctuation as in many European locales: digits grouped by three with a space, and a decimal comma.
+class SpaceGroupingPunctuation : public std::numpunct<char> {
+protected:
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return ' '; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+const std::locale SPACE_GROUPING(std::locale::classic(), new SpaceGroupingPunctuation);
+
+const float INF = std::numeric_limits<float>::infinity();
+const float NaN = std::numeric_limits<float>::quiet_NaN();
 
 }  // namespace
 
@@ -193,6 +187,76 @@ TEST(Stream, AxisAngleReaderTakesTheAxisAsReadAndTheDimensionOnlyWhenRead) {
     }
 }
 
+TEST(Stream, UnderAGroupingLocaleDigitsStayUngroupedAndReadBack) {
+    std::stringstream text;
+    text.imbue(SPACE_GROUPING);
+    text << std::setprecision(9);
+    const float cells[16] = {1234567, -1000, 0.5f, 16777216, 1e-7f, 3.4e38f, 12345.5f, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const cVector2 first(5, 100), second(7, 200);
+    const cVector3 wide(1234567, -1000, 0.5f);
+    const cMatrix3 matrix(cells);
+    cAxisAngle rotation(1500.25f, cVector3(0, 0, 1000));
+    text << first << '\n' << second << '\n' << wide << '\n' << matrix << '\n' << rotation << '\n';
+    EXPECT_EQ(text.str().substr(0, 30), "5 100\n7 200\n1234567 -1000 0,5\n") << text.str();
+    // The stream's own settings stay: its locale still groups an int written by the caller.
+    text << 4096;
+    EXPECT_NE(text.str().find("\n4 096"), std::string::npos) << text.str();
+
+    cVector2 a, b;
+    cVector3 c;
+    cMatrix3 m;
+    cAxisAngle r(0);
+    text >> a >> b >> c >> m >> r;
+    ASSERT_FALSE(text.fail()) << text.str();
+    EXPECT_TRUE(sameBits(a, first) && sameBits(b, second) && sameBits(c, wide));
+    // Written again, what was read gives the same text: the matrix and the rotation came back too.
+    EXPECT_EQ(text.str(), [&] {
+        std::ostringstream again;
+        again.imbue(SPACE_GROUPING);
+        again << std::setprecision(9) << a << '\n' << b << '\n' << c << '\n' << m << '\n' << r << '\n' << 4096;
+        return again.str();
+    }());
+}
+
+// The infinities and NaN as the float insertion spells them under each setting read back as what was written.
+TEST(Stream, InfinitiesAndNaNReadBackUnderEverySetting) {
+    const std::ios_base::fmtflags settings[] = {
+        std::ios_base::fmtflags(), std::ios_base::uppercase,  std::ios_base::showpos,
+        std::ios_base::fixed,      std::ios_base::scientific, std::ios_base::uppercase | std::ios_base::showpos,
+    };
+    for (float special : {INF, -INF, NaN, -NaN}) {
+        for (std::ios_base::fmtflags flags : settings) {
+            std::stringstream text;
+            text.setf(flags);
+            const cVector3 v(1, special, 3);
+            const cMatrix2 m(special, 2, 0, -special, 5, 0, 7, special, 1);
+            const cAxisAngle r(special);
+            text << v << ' ' << m << ' ' << r;
+            cVector3 readV;
+            cMatrix2 readM;
+            cAxisAngle readR(0.5f, cVector3(1, 0, 0));
+            text >> readV >> readM >> readR;
+            ASSERT_FALSE(text.fail()) << text.str();
+            // NaN keeps its sign, the one thing of it that the text shows.
+            const auto same = [](float got, float expected) {
+                return std::isnan(expected) ? std::isnan(got) && std::signbit(got) == std::signbit(expected)
+                                            : sameBits(got, expected);
+            };
+            EXPECT_TRUE(same(readV.x(), 1) && same(readV.y(), special) && same(readV.z(), 3)) << text.str();
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) EXPECT_TRUE(same(readM.m[i][j], m.m[i][j])) << text.str();
+            EXPECT_TRUE(same(readR.angle(), special)) << text.str();
+        }
+    }
+    // At the end of the input the spelling ends the text, as a number does.
+    std::istringstream last("1 2 -inf");
+    cVector3 v;
+    last >> v;
+    EXPECT_FALSE(last.fail());
+    EXPECT_TRUE(last.eof());
+    EXPECT_TRUE(sameBits(v, cVector3(1, 2, -INF)));
+}
+
 TEST(Stream, FieldsAfterAFailedExtractionKeepTheirValues) {
     // Each text fails at field `read`: the fields before it hold what was read, the ones after
     // it keep their values, and the failed field itself is left to the stream's own rules.
@@ -201,12 +265,19 @@ TEST(Stream, FieldsAfterAFailedExtractionKeepTheirValues) {
         int read;
         float x;
     } cases[] = {
-        {"", 0, 0},          {"   \n\t ", 0, 0},
-        {"7", 1, 7},         {"5 abc 6", 1, 5},
-        {"nan 4 5", 0, 0},   {"inf 4 5", 0, 0},
-        {"1e 4 5", 0, 0},     // a truncated exponent
-        {"1e999 4 5", 0, 0},  // out of range for a float
-        {"-", 0, 0},         {"\x01\xff\x7f garbage", 0, 0},
+        {"", 0, 0},
+        {"   \n\t ", 0, 0},
+        {"7", 1, 7},
+        {"5 abc 6", 1, 5},
+        {"na 4 5", 0, 0},
+        {"Inf 4 5", 0, 0},  // not the insertion's spellings
+        {"+-inf 4 5", 0, 0},
+        {"- inf 4 5", 0, 0},
+        {"infinity 4 5", 1, INF},  // inf, then "inity" is no number
+        {"1e 4 5", 0, 0},          // a truncated exponent
+        {"1e999 4 5", 0, 0},       // out of range for a float
+        {"-", 0, 0},
+        {"\x01\xff\x7f garbage", 0, 0},
     };
     const float before[] = {1, 2, 3};
     for (const auto& c : cases) {

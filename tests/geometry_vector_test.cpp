@@ -3,13 +3,13 @@
 // to float too early, a division by the double length, the float 2π) changes the last bit.
 #include <cmath>
 #include <limits>
-#include <sstream>
 #include <type_traits>
 
 #include <gtest/gtest.h>
 
 #include "geometry/vectortransformation.h"
 #include "random/randomsource.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -22,39 +22,6 @@ const float FLOAT_ABOVE_THRESHOLD = std::nextafter(0.00001f, 1.0f);
 
 const float PI = 3.1415927f;       // acos(-1) rounded to float
 const float HALF_PI = 1.5707964f;  // acos(0) rounded to float
-
-std::string text(double value) {
-    std::ostringstream out;
-    out.precision(9);
-    out << value;
-    return out.str();
-}
-
-::testing::AssertionResult equalComponents(const float* actual, const float* expected, int count) {
-    bool same = true;
-    std::string actualText, expectedText;
-    for (int i = 0; i < count; ++i) {
-        same = same && actual[i] == expected[i];
-        actualText += (i ? ", " : "") + text(actual[i]);
-        expectedText += (i ? ", " : "") + text(expected[i]);
-    }
-    if (same) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actualText << ") != (" << expectedText << ")";
-}
-
-// Exact comparison of both components; prints 9 significant digits on failure.
-::testing::AssertionResult isVector(const cVector2& v, float x, float y) {
-    const float actual[] = {v.x(), v.y()};
-    const float expected[] = {x, y};
-    return equalComponents(actual, expected, 2);
-}
-
-// Exact comparison of the three components; prints 9 significant digits on failure.
-::testing::AssertionResult isVector(const cVector3& v, float x, float y, float z) {
-    const float actual[] = {v.x(), v.y(), v.z()};
-    const float expected[] = {x, y, z};
-    return equalComponents(actual, expected, 3);
-}
 
 struct Case2 {
     cVector2 in;
@@ -442,9 +409,7 @@ TEST(AxisAngle, ConstructorsNormaliseTheAxisWithFallBackUnitX) {
         EXPECT_EQ(c.rotation.angle(), c.angle);
         EXPECT_TRUE(isVector(c.rotation.axis(), c.axis.x(), c.axis.y(), c.axis.z())) << c.rotation;
         // dimension has no accessor; the stream form is the one place that shows it.
-        std::ostringstream written;
-        written << c.rotation;
-        EXPECT_EQ(written.str().substr(written.str().rfind(' ') + 1), std::to_string(c.dimension)) << c.rotation;
+        EXPECT_EQ(words(written(c.rotation)).back(), std::to_string(c.dimension)) << c.rotation;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -84,8 +85,8 @@ TEST(RandomCore, ZeroBoundsAndEqualBoundsDoNotDraw) {
 TEST(RandomCore, IntegerDrawsAreTheStatedFunctionsOfOneRawValue) {
     for (uint32_t seed : {1u, 2u, 0xDEADBEEFu}) {
         cRandomSource raw(seed);
-        std::vector<uint32_t> words;
-        for (int i = 0; i < 6; ++i) words.push_back(raw.randomWord());
+        std::vector<uint32_t> words(6);
+        for (uint32_t& w : words) w = raw.randomWord();
         cRandomSource s(seed);
         EXPECT_EQ(s.randomBelow(1000), words[0] % 1000);
         EXPECT_EQ(s.randomByte(), words[1] & 0xFF);
@@ -138,10 +139,21 @@ TEST(RandomCore, SharedInstanceIsOneGeneratorSeededWithOne) {
     srand(1);
     const int firstAfterSrandOne = rand();
     srand(12345);
-    // No other case in this program touches the shared instance, so this call creates it,
-    // which seeds with 1 and so calls srand(1).
+    // CTest runs each case in a process of its own, and in this one nothing touched the shared
+    // instance before, so this call creates it, which seeds with 1 and so calls srand(1).
     cRandomSource& shared = cRandomSource::shared();
     EXPECT_EQ(rand(), firstAfterSrandOne);
     EXPECT_EQ(&shared, &cRandomSource::shared());
     EXPECT_EQ(shared.randomWord(), 2738211u);
+}
+
+TEST(RandomCore, SharedInstanceIsCreatedOnceWhenTwoThreadsAskFirst) {
+    // Both threads make the first call at the same time; the ThreadSanitizer build (make test-tsan) fails this case
+    // if that first call is not synchronised.
+    cRandomSource* seen[2] = {nullptr, nullptr};
+    std::thread other([&seen] { seen[1] = &cRandomSource::shared(); });
+    seen[0] = &cRandomSource::shared();
+    other.join();
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(seen[0]->randomWord(), 2738211u);  // one generator, seeded once with 1
 }

@@ -4,9 +4,11 @@
 // The golden values were worked out apart from this code, with the stated arithmetic in double
 // precision and rounding to float where a value is stored.
 #include "random/randomsource.h"
+#include "tests/support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -46,6 +48,12 @@ int rawValuesDrawn(uint32_t seed, const std::function<void(cRandomSource&)>& op)
     for (int k = 0; k <= 64; ++k, fresh.randomWord())
         if (nextTwoWords(fresh) == next) return k;
     return -1;
+}
+
+// Whether `after` is `before` advanced by exactly one raw value.
+bool drewOneRawValue(cRandomSource before, const cRandomSource& after) {
+    before.randomWord();
+    return nextTwoWords(before) == nextTwoWords(after);
 }
 
 // Pearson's statistic of observed counts against expected shares proportional to `weights`
@@ -472,13 +480,53 @@ TEST(RandomDistributions, NonFiniteAndHugeMovesConvertToZero) {
             cRandomSource source(3);
             EXPECT_EQ(source.mutate24Bit(value, weight), 0u) << "weight " << weight << ", value " << value;
         }
-    // A real mutation with a NaN spread is NaN; an infinite one reaches a bound.
+    // An infinite spread takes a real mutation to a bound.
     cRandomSource source(4);
-    EXPECT_TRUE(std::isnan(source.mutateReal(5, 0, 10, NaN)));
     for (int i = 0; i < 20; ++i) {
         const float v = source.mutateReal(5, 0, 10, INF);
         EXPECT_TRUE(v == 0 || v == 10) << v;
     }
+}
+
+// A real mutation whose sum is NaN is clamped as a number below lo would be: to lo, then to hi.
+TEST(RandomDistributions, NaNRealMutationsAreClampedToLo) {
+    const struct {
+        float value, lo, hi, spread;
+        uint32_t seed;
+        float expected;
+    } cases[] = {
+        {NaN, 0, 10, 0.3f, 1, 0},
+        {5, 0, 10, NaN, 1, 0},
+        {NaN, -4, 6, NaN, SEED_WORD_MAX, -4},
+        {NaN, -4, 6, 0, 1, -4},
+        {5, 10, 0, NaN, 1, 0},               // reversed bounds: lo, then lowered to hi
+        {5, 0, 10, INF, SEED_WORD_HALF, 0},  // the draw 0 times an infinite spread
+        {5, -FLT_MAX, FLT_MAX, NaN, SEED_WORD_ZERO, -FLT_MAX},
+    };
+    for (const auto& c : cases) {
+        cRandomSource source(c.seed);
+        EXPECT_EXACT(source.mutateReal(c.value, c.lo, c.hi, c.spread), c.expected)
+            << c.value << " in " << c.lo << ".." << c.hi << ", spread " << c.spread;
+    }
+}
+
+// Infinite bounds: NaN wherever lo is infinite; an infinite hi above a finite lo is the result, except for the
+// raw value 0, where 0 × ∞ is NaN.
+TEST(RandomDistributions, InfiniteBoundsGiveNaNOrTheInfiniteHi) {
+    const struct {
+        float lo, hi;
+        bool hiUnlessRawZero;
+    } cases[] = {{-INF, INF, false}, {INF, -INF, false}, {INF, INF, false}, {-INF, -INF, false},  {-INF, 5, false},
+                 {INF, 0, false},    {0, INF, true},     {-5, -INF, true},  {-FLT_MAX, INF, true}};
+    for (const auto& c : cases)
+        for (uint32_t seed : {SEED_WORD_ZERO, SEED_WORD_HALF, SEED_WORD_MAX, 1u}) {
+            const float r = cRandomSource(seed).randomRealInRange(c.lo, c.hi);
+            if (c.hiUnlessRawZero && seed != SEED_WORD_ZERO) {
+                EXPECT_EXACT(r, c.hi) << c.lo << ".." << c.hi << ", seed " << seed;
+            } else {
+                EXPECT_TRUE(std::isnan(r)) << c.lo << ".." << c.hi << ", seed " << seed << ": " << r;
+            }
+        }
 }
 
 // For every spread and every value, a mutation of ordered bounds stays inside them, and no
@@ -527,20 +575,38 @@ TEST(RandomDistributions, BadInputGivesDefinedResults) {
     const uint32_t words[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
     cRandomSource source(5);
     for (float a : reals) {
-        source.randomBool(a);
+        const cRandomSource beforeCoin = source;
+        const bool coin = source.randomBool(a);
+        if (a >= 1 || !(a > 0)) {
+            EXPECT_EQ(coin, a >= 1) << a;  // true for p >= 1, false for p <= 0 and NaN
+        }
+        EXPECT_TRUE(drewOneRawValue(beforeCoin, source)) << "randomBool " << a;
         for (float b : reals) {
             const float r = source.randomRealInRange(a, b);
             if (std::isfinite(a) && std::isfinite(b)) {
                 EXPECT_TRUE(r >= std::fmin(a, b) && r <= std::fmax(a, b)) << r << " in " << a << ".." << b;
             }
-            // Bounds whose width is finite as a float, and a value that is a number.
+            // Bounds whose width is finite as a float, and any value, NaN included.
             const bool inRange = a <= b && std::fabs(a) <= 1e30f && std::fabs(b) <= 1e30f;
             for (float value : reals) {
                 const float v = source.mutateReal(value, a, b, 0.25f);
-                if (inRange && !std::isnan(value)) {
+                if (inRange) {
                     EXPECT_TRUE(v >= a && v <= b) << value << " in " << a << ".." << b;
                 }
-                source.mutateReal(0.5f, a, b, value);
+                // The same bad values as the spread: NaN and infinite ones keep the result in range too.
+                const cRandomSource beforeMutation = source;
+                const float w = source.mutateReal(0.5f, a, b, value);
+                if (value == 1) {
+                    cRandomSource fresh = beforeMutation;
+                    EXPECT_TRUE(sameFloat(w, fresh.randomRealInRange(a, b))) << "spread 1 in " << a << ".." << b;
+                } else if (std::isfinite(a) && std::isfinite(b)) {
+                    if (a <= b) {
+                        EXPECT_TRUE(w >= a && w <= b) << w << " in " << a << ".." << b << ", spread " << value;
+                    } else {
+                        EXPECT_TRUE(sameBits(w, b)) << w << " for reversed bounds " << a << ".." << b;
+                    }
+                }
+                EXPECT_TRUE(drewOneRawValue(beforeMutation, source)) << "mutateReal, spread " << value;
             }
         }
         for (int32_t lo : ints)
@@ -551,7 +617,29 @@ TEST(RandomDistributions, BadInputGivesDefinedResults) {
                         EXPECT_TRUE(v >= lo && v <= hi) << value << " in " << lo << ".." << hi << ", " << a;
                     }
                 }
-        for (uint32_t value : words) source.mutate24Bit(value, a);
+        for (uint32_t value : words) {
+            const cRandomSource beforeBlend = source;
+            const uint32_t blend = source.mutate24Bit(value, a);
+            cRandomSource fresh = beforeBlend;
+            const uint32_t r = fresh.random24Bit();
+            SCOPED_TRACE(testing::Message() << "mutate24Bit(" << value << ", " << a << "), fresh " << r);
+            if (a == 1) {
+                EXPECT_EQ(blend, r);
+            } else if (a == 0) {
+                EXPECT_EQ(blend, value);  // −0 too
+            } else if (!std::isfinite(a)) {
+                EXPECT_EQ(blend, 0u);  // a NaN or infinite blend
+            } else if (a == -1) {
+                EXPECT_EQ(blend, 2u * value - r);  // 2·value − fresh, modulo 2^32
+            } else if (0 < a && a < 1) {
+                // Between the two; rounding the double sum can put it just below the lower one.
+                EXPECT_TRUE(blend <= std::max(value, r) && uint64_t{blend} + 1 >= std::min(value, r)) << blend;
+            } else if (std::fabs(a) >= 1e30f && value != r) {
+                // Moved by at least 1e30, far past 2^84: every such double is a multiple of 2^32.
+                EXPECT_EQ(blend, 0u);
+            }
+            EXPECT_TRUE(drewOneRawValue(beforeBlend, source));
+        }
     }
 }
 
@@ -567,7 +655,11 @@ TEST(RandomDistributionsStatistics, IntegerDrawsAreUniform) {
     } cases[] = {
         {"randomBelow(10)", 10, [&] { return size_t{source.randomBelow(10)}; }},
         {"randomShortBelow(7)", 7, [&] { return size_t{source.randomShortBelow(7)}; }},
-        {"randomIntInRange(-5, 5)", 11, [&] { return static_cast<size_t>(source.randomIntInRange(-5, 5) + 5); }},
+        {"randomIntInRange(-5, 5)", 11,
+         [&] {
+             const int shifted = source.randomIntInRange(-5, 5) + 5;
+             return static_cast<size_t>(shifted);
+         }},
         {"randomByte", 256, [&] { return size_t{source.randomByte()}; }},
         {"random24Bit, top bits", 64, [&] { return size_t{source.random24Bit() >> 18}; }},
         {"randomWord, top bits", 64, [&] { return size_t{source.randomWord() >> 26}; }},
@@ -589,8 +681,10 @@ TEST(RandomDistributionsStatistics, PlainModuloFavoursTheLowResultsOfLargeBounds
 // [−10, 10), 0 is twice as likely as each of −9 … −1 and 1 … 9.
 TEST(RandomDistributionsStatistics, MutateIntTruncatesTowardZero) {
     cRandomSource source(106);
-    const auto counts =
-        histogram(19, 200000, [&] { return static_cast<size_t>(source.mutateInt(0, -500, 500, 0.01f) + 9); });
+    const auto counts = histogram(19, 200000, [&] {
+        const int shifted = source.mutateInt(0, -500, 500, 0.01f) + 9;
+        return static_cast<size_t>(shifted);
+    });
     std::vector<double> weights(19, 1.0);
     weights[9] = 2.0;
     EXPECT_LT(chiSquare(counts, weights), chiSquareBound(19));

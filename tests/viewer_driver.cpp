@@ -2,6 +2,7 @@
 
 #include "scene_window.h"
 #include "viewer/scene.h"
+#include "viewer/window.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -13,12 +14,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
-
-const char* const VANTREL_TITLE = "Vantrel, Ver. 1, Sept 1, 2003, Dravelin";
 
 namespace {
 
@@ -84,19 +84,11 @@ std::string ViewerProcess::errorOutput() const {
     return text.str();
 }
 
-long ViewerProcess::processorTicks() const {
-    // Fields 14 and 15 of /proc/PID/stat, counted after the parenthesised command name.
-    std::ifstream in("/proc/" + std::to_string(processId) + "/stat");
-    std::string line;
-    std::getline(in, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    long userTicks = 0, systemTicks = 0;
-    for (int i = 3; i <= 13; i++) {
-        fields >> field;
-    }
-    fields >> userTicks >> systemTicks;
-    return userTicks + systemTicks;
+std::int64_t ViewerProcess::processorNanoseconds() const {
+    clockid_t clock;
+    timespec t{};
+    if (clock_getcpuclockid(processId, &clock) != 0 || clock_gettime(clock, &t) != 0) return -1;
+    return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
 
 // ---------------------------------------------------------------------------
@@ -116,7 +108,7 @@ ViewerWindow::ViewerWindow(Milliseconds timeout) {
         for (unsigned i = 0; i < count; i++) {
             char* title = nullptr;
             XWindowAttributes attributes;
-            if (XFetchName(connection, children[i], &title) && std::strcmp(title, VANTREL_TITLE) == 0 &&
+            if (XFetchName(connection, children[i], &title) && std::strcmp(title, WINDOW_TITLE) == 0 &&
                 XGetWindowAttributes(connection, children[i], &attributes) && attributes.map_state == IsViewable) {
                 window = children[i];
             }
@@ -232,7 +224,7 @@ Picture ReferenceScene::frame(long frames, double x, double y) {
 std::optional<long> ReferenceScene::framesBefore(const Picture& picture, double x, double y, long first, long last) {
     // Only frames whose ball lies where the picture's yellow pixels are get drawn and compared.
     const std::optional<std::pair<double, double>> ball = centreOf(picture, YELLOW);
-    if (!ball || picture.width != 640 || picture.height != 480) {
+    if (!ball || picture.width != WINDOW_WIDTH || picture.height != WINDOW_HEIGHT) {
         return std::nullopt;
     }
     const double ballX = ball->first / 80.0 - halfWidth, ballY = halfHeight - ball->second / 80.0;

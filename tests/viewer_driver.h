@@ -11,15 +11,13 @@
 
 #include <sys/types.h>
 #include <chrono>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 
 using Milliseconds = std::chrono::milliseconds;
-
-/// The program's window title.
-extern const char* const VANTREL_TITLE;
 
 /// A started vantrel process; killed when the object goes if it is still running.
 class ViewerProcess {
@@ -36,8 +34,9 @@ public:
     std::optional<int> waitForExit(Milliseconds timeout);
     /// Everything the program wrote to its standard error so far.
     std::string errorOutput() const;
-    /// User plus system processor time used so far, in clock ticks.
-    long processorTicks() const;
+    /// User plus system processor time of all its threads so far, in nanoseconds, from the process's processor-time
+    /// clock; −1 when that clock cannot be read.
+    std::int64_t processorNanoseconds() const;
 
 private:
     pid_t processId = -1;
@@ -83,7 +82,7 @@ private:
     Window window = 0;
 };
 
-/// Draws frames of the figure with the scene's code in a 640 x 480 window of the test's
+/// Draws frames of the figure with the scene's code in a window of the test's
 /// own, beside the program's, so that screenshots can be compared pixel for pixel.
 class ReferenceScene {
 public:

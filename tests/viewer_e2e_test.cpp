@@ -7,6 +7,7 @@
 // GoogleTest comes before the X headers, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
+#include "scene_window.h"
 #include "viewer_driver.h"
 
 #include <X11/XKBlib.h>
@@ -18,10 +19,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -74,6 +79,16 @@ protected:
         const std::optional<Picture> after = window->pictureOtherThan(before);
         EXPECT_TRUE(after.has_value()) << "the key changed nothing";
         return after.value_or(before);
+    }
+
+    // Waits for the program to end after its window was destroyed: status 1 and the message that says why.
+    void expectEndedByDestroyedWindow() const {
+        const std::optional<int> status = program->waitForExit(Milliseconds(5000));
+        ASSERT_TRUE(status.has_value()) << "the program kept running without its window";
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+        EXPECT_EQ(WEXITSTATUS(*status), 1);
+        EXPECT_NE(program->errorOutput().find("the window was destroyed by another program"), std::string::npos)
+            << program->errorOutput();
     }
 
     static std::unique_ptr<XvfbServer> server;
@@ -141,17 +156,18 @@ TEST_F(ViewerEndToEnd, PausesAndResumes) {
 }
 
 TEST_F(ViewerEndToEnd, WaitsWithoutUsingTheProcessor) {
-    const long second = sysconf(_SC_CLK_TCK);
+    const std::int64_t second = 1000000000;  // ns
     // Animating, it sleeps between frames: drawing 50 small frames takes a fraction of a
     // second of processor time, where waiting by spinning would take all of it.
-    long before = program->processorTicks();
+    std::int64_t before = program->processorNanoseconds();
+    ASSERT_GE(before, 0) << "the program's processor-time clock cannot be read";
     std::this_thread::sleep_for(Milliseconds(1000));
-    EXPECT_LE(program->processorTicks() - before, second / 2);
+    EXPECT_LE(program->processorNanoseconds() - before, second / 2);
     // Paused, it waits for events: a program polling for work would use the whole second.
     ASSERT_GE(pauseAnimation(), 0);
-    before = program->processorTicks();
+    before = program->processorNanoseconds();
     std::this_thread::sleep_for(Milliseconds(1000));
-    EXPECT_LE(program->processorTicks() - before, second / 10);
+    EXPECT_LE(program->processorNanoseconds() - before, second / 10);
 }
 
 TEST_F(ViewerEndToEnd, SpaceDrawsOneFrame) {
@@ -223,16 +239,22 @@ TEST_F(ViewerEndToEnd, OtherKeysAndTheMouseDoNothing) {
     EXPECT_FALSE(program->waitForExit(Milliseconds(0)).has_value()) << "the program ended";
 }
 
-TEST_F(ViewerEndToEnd, RepaintDrawsTheNextFrame) {
+TEST_F(ViewerEndToEnd, RepaintShowsTheSameFrame) {
     Picture picture;
     const long first = pauseAnimation(&picture);
     ASSERT_GE(first, 0);
-    // An exposure, as when the window is uncovered, makes the toolkit ask for a repaint.
-    XClearArea(window->display(), window->id(), 0, 0, 0, 0, True);
-    window->sync();
-    const std::optional<Picture> repainted = window->pictureOtherThan(picture);
-    ASSERT_TRUE(repainted.has_value());
-    EXPECT_TRUE(*repainted == reference->frame(first + 1));
+    EXPECT_TRUE(framedOnEverySide(picture));
+    // Exposures, as when the window is uncovered, make the toolkit ask for repaints. They show
+    // the paused frame again: the picture stays, and space still draws the very next frame.
+    for (int i = 0; i < 3; i++) {
+        XClearArea(window->display(), window->id(), 0, 0, 0, 0, True);
+        window->sync();
+        std::this_thread::sleep_for(Milliseconds(50));
+    }
+    const std::optional<Picture> still = window->stillPicture();
+    ASSERT_TRUE(still.has_value());
+    EXPECT_TRUE(*still == picture) << "a repaint moved the paused figure";
+    EXPECT_TRUE(afterKey(XK_space, picture) == reference->frame(first + 1));
 }
 
 // The centre of the pixels of the colour, in units of the picture's width and height.
@@ -243,33 +265,39 @@ std::pair<double, double> relativeCentreOf(const Picture& picture, Rgb colour) {
     return {centre->first / picture.width, centre->second / picture.height};
 }
 
-TEST_F(ViewerEndToEnd, ResizedWindowStretchesThePicture) {
+TEST_F(ViewerEndToEnd, ResizedWindowStretchesThePausedPicture) {
     Picture picture;
     const long first = pauseAnimation(&picture);
     ASSERT_GE(first, 0);
-    XResizeWindow(window->display(), window->id(), 800, 600);
-    window->sync();
-    std::optional<Picture> resized;
-    for (int tries = 0; tries < 50 && (!resized || resized->width != 800); tries++) {
-        resized = window->stillPicture();
-    }
+    const auto resizedTo = [&](int width, int height) {
+        XResizeWindow(window->display(), window->id(), static_cast<unsigned>(width), static_cast<unsigned>(height));
+        window->sync();
+        std::optional<Picture> shown;
+        for (int tries = 0; tries < 50 && (!shown || shown->width != width || shown->height != height); tries++) {
+            shown = window->stillPicture();
+        }
+        return shown;
+    };
+    const std::optional<Picture> resized = resizedTo(800, 600);
     ASSERT_TRUE(resized.has_value());
     ASSERT_EQ(resized->width, 800);
     ASSERT_EQ(resized->height, 600);
-    // The repaint drew a following frame over the whole window: the ball and the trail sit
-    // where they sit in that 640 x 480 frame, scaled by 5/4 (within a pixel). The toolkit
-    // may answer a resize with one repaint or two (for the new size and for the exposure),
-    // so the picture is the next frame or the one after it.
-    const auto stretchedFrom = [&](const Picture& expected) {
-        for (Rgb colour : {YELLOW, BLACK}) {
-            const auto [x, y] = relativeCentreOf(*resized, colour);
-            const auto [expectedX, expectedY] = relativeCentreOf(expected, colour);
-            if (std::fabs(x - expectedX) > 1.0 / 800 || std::fabs(y - expectedY) > 1.0 / 600) return false;
-        }
-        return true;
-    };
-    EXPECT_TRUE(stretchedFrom(reference->frame(first + 1)) || stretchedFrom(reference->frame(first + 2)))
-        << "the resized picture is neither of the two frames after frame " << first << ", stretched";
+    // The repaints drew the paused frame over the whole window: the ball and the trail sit
+    // where they sit in the 640 x 480 picture, scaled by 5/4 (within a pixel), and the red
+    // frame runs along the edge of the larger window.
+    for (Rgb colour : {YELLOW, BLACK}) {
+        const auto [x, y] = relativeCentreOf(*resized, colour);
+        const auto [expectedX, expectedY] = relativeCentreOf(picture, colour);
+        EXPECT_NEAR(x, expectedX, 1.0 / 800) << std::hex << colour;
+        EXPECT_NEAR(y, expectedY, 1.0 / 600) << std::hex << colour;
+    }
+    EXPECT_TRUE(framedOnEverySide(*resized));
+
+    // Back at its first size the window shows the paused picture exactly, and space draws the next frame.
+    const std::optional<Picture> back = resizedTo(640, 480);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(*back == picture) << "resizing moved the paused figure";
+    EXPECT_TRUE(afterKey(XK_space, picture) == reference->frame(first + 1));
 }
 
 TEST_F(ViewerEndToEnd, QuitsWithStatus255) {
@@ -281,7 +309,7 @@ TEST_F(ViewerEndToEnd, QuitsWithStatus255) {
 }
 
 // ---------------------------------------------------------------------------
-// Faults: floods of input, no display, closing by the window manager
+// Faults: floods of input, no display, closing by the window manager or by another program
 // ---------------------------------------------------------------------------
 
 using ViewerFaults = ViewerEndToEnd;
@@ -397,10 +425,43 @@ TEST_P(ViewerClose, WindowManagerCloseEndsTheProgram) {
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
+TEST_P(ViewerClose, WindowDestroyedByAnotherProgramEndsItWithAMessage) {
+    if (GetParam()) {
+        window->type(XK_a);
+        ASSERT_TRUE(window->stillPicture().has_value());
+    }
+    // What `xdotool windowclose` does: the window goes without the program being asked.
+    XDestroyWindow(window->display(), window->id());
+    window->sync();
+
+    expectEndedByDestroyedWindow();
+}
+
 INSTANTIATE_TEST_SUITE_P(AnimatingOrPaused, ViewerClose, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Paused" : "Animating";
+                         [](const ::testing::TestParamInfo<bool>& paused) {
+                             return paused.param ? "Paused" : "Animating";
                          });
+
+TEST_F(ViewerFaults, UnmappedWindowDestroyedWhilePausedEndsItToo) {
+    window->type(XK_a);
+    ASSERT_TRUE(window->stillPicture().has_value());
+    Display* display = window->display();
+    // Unmapped, as an iconified window is, and shown again: the program goes on.
+    XUnmapWindow(display, window->id());
+    window->sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    XMapWindow(display, window->id());
+    window->sync();
+    ASSERT_FALSE(program->waitForExit(Milliseconds(1500)).has_value()) << program->errorOutput();
+
+    // Unmapped again, then destroyed: no event tells of the destruction, the program finds it out.
+    XUnmapWindow(display, window->id());
+    window->sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XDestroyWindow(display, window->id());
+    window->sync();
+    expectEndedByDestroyedWindow();
+}
 
 class ViewerWithoutDisplay : public ::testing::TestWithParam<const char*> {};
 
@@ -415,8 +476,54 @@ TEST_P(ViewerWithoutDisplay, FailsWithTheToolkitsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, ViewerWithoutDisplay, ::testing::Values("DISPLAY", "DISPLAY=:65000"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return info.index == 0 ? "Unset" : "NoServer";
+                         [](const ::testing::TestParamInfo<const char*>& environment) {
+                             return environment.index == 0 ? "Unset" : "NoServer";
                          });
 
 }  // namespace
+
+namespace {
+
+// Runs the program through the shell with DISPLAY unset and the arguments (shell redirections
+// included) given; returns what it wrote to standard output and its exit status.
+std::pair<std::string, int> runWithoutDisplay(const std::string& arguments) {
+    const std::string command = "env -u DISPLAY '" VANTREL_PROGRAM "' " + arguments;
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) return {"", -1};
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+    const int status = pclose(out);
+    return {text, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+}  // namespace
+
+TEST(ViewerCommandLine, HelpAndVersionAnswerWithoutADisplay) {
+    const struct {
+        const char* arguments;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"--help",
+         {"Usage: vantrel [--help | --version] [GLUT options, such as -display HOST:0]\n",
+          "  space  draw one frame (also while paused)\n", "  a      pause or resume the animation\n",
+          "  r      choose new, different whole frequencies from 4 to 17 for the two axes\n", "  q      quit\n",
+          "Exit status: 255 after q;"}},
+        {"--version", {"vantrel " VANTREL_VERSION "\n"}},
+        {"-display :65000 --version", {"vantrel " VANTREL_VERSION "\n"}},
+    };
+    for (const auto& c : cases) {
+        const auto [output, status] = runWithoutDisplay(std::string(c.arguments) + " 2>/dev/null");
+        EXPECT_EQ(status, 0) << c.arguments;
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(output.find(line), std::string::npos) << c.arguments << " wrote:\n" << output;
+        }
+    }
+    EXPECT_EQ(runWithoutDisplay("--version").first, "vantrel " VANTREL_VERSION "\n");
+}
+
+TEST(ViewerCommandLine, OtherArgumentsGoToTheToolkit) {
+    const auto [output, status] = runWithoutDisplay("-display :65000 2>&1");
+    EXPECT_NE(status, 0);
+    EXPECT_NE(output.find("failed to open display ':65000'"), std::string::npos) << output;
+}

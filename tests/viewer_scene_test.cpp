@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,14 +48,14 @@ Rgb packColour(const GLfloat* rgba) {
     return byte(rgba[0]) << 16 | byte(rgba[1]) << 8 | byte(rgba[2]);
 }
 
-// Runs display() in feedback mode and returns what it drew.
-std::vector<Primitive> feedbackOfDisplay() {
+// Runs the drawing (display() unless told otherwise) in feedback mode and returns what it drew.
+std::vector<Primitive> feedbackOfDisplay(void (*draw)() = display) {
     static std::vector<GLfloat> buffer(1 << 20);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
     glRenderMode(GL_FEEDBACK);
-    display();
+    draw();
     const GLint count = glRenderMode(GL_RENDER);
 
     // GL_3D_COLOR: x, y, z in window coordinates, then r, g, b, a.
@@ -93,6 +94,14 @@ std::vector<Polyline> polylines(const std::vector<Primitive>& primitives) {
         lines.back().points.push_back(p.vertices[1]);
     }
     return lines;
+}
+
+// The points of the black trail that display() draws.
+std::vector<Vertex> trailOfDisplay() {
+    for (const Polyline& line : polylines(feedbackOfDisplay())) {
+        if (line.colour == BLACK) return line.points;
+    }
+    return {};
 }
 
 // The figure's point at parameter t for the initial frequencies.
@@ -137,19 +146,21 @@ double pixelRow(double y) { return (3.0 - y) * 80.0; }
 TEST_F(ViewerScene, FirstFrameDrawsBorderThenTrailThenBall) {
     const std::vector<Primitive> drawn = feedbackOfDisplay();
     const std::vector<Polyline> lines = polylines(drawn);
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 5u);
 
-    // The red border: a closed loop round the world rectangle, counter-clockwise from the bottom left.
-    const Polyline& border = lines[0];
-    EXPECT_EQ(border.colour, RED);
-    ASSERT_EQ(border.points.size(), 5u);
-    const double corners[5][2] = {{-4, -3}, {4, -3}, {4, 3}, {-4, 3}, {-4, -3}};
-    for (int i = 0; i < 5; i++) {
-        expectNear(border.points[i], corners[i][0], corners[i][1], "border corner");
+    // The red border: four lines half a pixel (1/160 unit) inside the world rectangle's edge,
+    // each from one edge of the window to the other, counter-clockwise from the bottom.
+    const double x = 4 - 1.0 / 160, y = 3 - 1.0 / 160;
+    const double sides[4][4] = {{-4, -y, 4, -y}, {x, -3, x, 3}, {4, y, -4, y}, {-x, 3, -x, -3}};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(lines[i].colour, RED);
+        ASSERT_EQ(lines[i].points.size(), 2u);
+        expectNear(lines[i].points[0], sides[i][0], sides[i][1], "border side's start");
+        expectNear(lines[i].points[1], sides[i][2], sides[i][3], "border side's end");
     }
 
     // The black trail: 80 points 0.02 apart in t, from t = 0 at (4, 0) to t = 1.58.
-    const Polyline& trail = lines[1];
+    const Polyline& trail = lines[4];
     EXPECT_EQ(trail.colour, BLACK);
     ASSERT_EQ(trail.points.size(), 80u);
     for (int i = 0; i < 80; i++) {
@@ -184,8 +195,8 @@ TEST_F(ViewerScene, FirstFrameDrawsBorderThenTrailThenBall) {
 }
 
 TEST_F(ViewerScene, EachFrameMovesTheTrailOnByOneStep) {
-    const std::vector<Vertex> first = polylines(feedbackOfDisplay())[1].points;
-    const std::vector<Vertex> second = polylines(feedbackOfDisplay())[1].points;
+    const std::vector<Vertex> first = trailOfDisplay();
+    const std::vector<Vertex> second = trailOfDisplay();
     ASSERT_EQ(second.size(), 80u);
     // The parameter is accumulated the same way in both frames, so the points agree exactly.
     for (size_t i = 0; i + 1 < second.size(); i++) {
@@ -197,6 +208,26 @@ TEST_F(ViewerScene, EachFrameMovesTheTrailOnByOneStep) {
     EXPECT_EQ(trailStart, 0.02 + 0.02);
 }
 
+TEST_F(ViewerScene, RepaintShowsTheLastFrameAgain) {
+    const std::vector<Primitive> last = feedbackOfDisplay();
+    const double next = trailStart;
+    // New frequencies, as after r, show from the next frame on, not in a repaint.
+    xFrequency = 7.0;
+    yFrequency = 11.0;
+    for (int i = 0; i < 2; i++) {
+        const std::vector<Primitive> again = feedbackOfDisplay(repaint);
+        ASSERT_EQ(again.size(), last.size());
+        for (size_t p = 0; p < again.size(); p++) {
+            ASSERT_EQ(again[p].vertices.size(), last[p].vertices.size()) << "primitive " << p;
+            for (size_t v = 0; v < again[p].vertices.size(); v++) {
+                EXPECT_EQ(again[p].vertices[v].x, last[p].vertices[v].x) << "primitive " << p << ", vertex " << v;
+                EXPECT_EQ(again[p].vertices[v].y, last[p].vertices[v].y) << "primitive " << p << ", vertex " << v;
+            }
+        }
+        EXPECT_EQ(trailStart, next);
+    }
+}
+
 TEST_F(ViewerScene, NewFrequenciesDrawFromTheCurrentTrailStart) {
     for (int i = 0; i < 10; i++) {
         display();
@@ -204,7 +235,7 @@ TEST_F(ViewerScene, NewFrequenciesDrawFromTheCurrentTrailStart) {
     const double start = trailStart;
     xFrequency = 7.0;
     yFrequency = 11.0;
-    const std::vector<Vertex> trail = polylines(feedbackOfDisplay())[1].points;
+    const std::vector<Vertex> trail = trailOfDisplay();
     for (int i : {0, 40, 79}) {
         const Vertex expected = curve(start + 0.02 * i, 7.0, 11.0);
         expectNear(trail[i], expected.x, expected.y, "point of the new figure");
@@ -228,19 +259,24 @@ TEST_F(ViewerScene, PixelsShowLaterDrawingOverEarlier) {
     EXPECT_GT(histogram[BLACK], 0);
     EXPECT_GT(histogram[YELLOW], 0);
 
-    // The border's top and right sides fall on the window's last pixels (the bottom and
-    // left ones just outside). Where the trail touches them, it covers the border.
-    int trailOverBorder = 0;
-    for (int x = 0; x < WIDTH; x++) {
-        EXPECT_TRUE(picture.at(x, 0) == RED || picture.at(x, 0) == BLACK) << "top row, x " << x;
-        trailOverBorder += picture.at(x, 0) == BLACK;
+    // The border lies on the window's outermost pixels, all four sides of them, corners
+    // included, and nowhere else. Where the trail touches it (at the top and on the right), the
+    // trail covers it.
+    EXPECT_TRUE(framedOnEverySide(picture));
+    int trailOverBorder = 0, redInside = 0;
+    for (int y = 0; y < HEIGHT; y++) {
+        for (int x = 0; x < WIDTH; x++) {
+            const bool edge = x == 0 || y == 0 || x == WIDTH - 1 || y == HEIGHT - 1;
+            if (edge && picture.at(x, y) == BLACK) trailOverBorder++;
+            if (!edge && picture.at(x, y) == RED) redInside++;
+        }
     }
-    for (int y = 1; y < HEIGHT; y++) {
-        EXPECT_TRUE(picture.at(WIDTH - 1, y) == RED || picture.at(WIDTH - 1, y) == BLACK) << "right column, row " << y;
-        trailOverBorder += picture.at(WIDTH - 1, y) == BLACK;
+    for (const auto& [x, y] : {std::pair{0, 0}, {WIDTH - 1, 0}, {0, HEIGHT - 1}, {WIDTH - 1, HEIGHT - 1}}) {
+        EXPECT_EQ(picture.at(x, y), RED) << "corner " << x << ", " << y;
     }
+    EXPECT_EQ(redInside, 0);
     EXPECT_GT(trailOverBorder, 0);
-    EXPECT_LT(trailOverBorder, 100);
+    EXPECT_LT(trailOverBorder, 150);
 
     // The ball covers the end of the trail: a yellow disc of 16 pixels round (-0.184, -2.999).
     const double cx = pixelX(-0.184), cy = pixelRow(-2.999);
