@@ -1,86 +1,173 @@
 # Developer entry points. Each target first installs the Debian packages it needs
-# (scripts/ensure-packages does nothing when they are present), then drives CMake.
+# (scripts/ensure-packages does nothing when they are present), then configures and builds one of the
+# presets in CMakePresets.json, which also names each preset's build directory: build/ for the default
+# preset, build-<preset>/ for the others.
 
-BUILD_DIR := build
-PRESET    := default
 # Warnings are errors in CI (which sets CI); locally they stay warnings.
 WERROR    ?= $(if $(CI),ON,OFF)
 
 # Packages for building and running the program.
 RUN_PACKAGES  := cmake ninja-build g++ libglut-dev libgl-dev libgl1-mesa-dri
-# Added for the tests: GoogleTest, an X server with key injection for the end-to-end tests
-# (Xlib, XTest and libpng for their screenshots), and pkg-config for the test of vantrel.pc.
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xauth x11-utils xdotool pkg-config \
-                 libx11-dev libxtst-dev libpng-dev
-# Added for the benchmarks: Google Benchmark and the peer library they compare against.
-BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev libglm-dev
+# Added for the Debian package: dpkg-shlibdeps (and file, which CPack uses) for the program's dependencies.
+PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
+# Added for the tests: GoogleTest; the X server Xvfb for the end-to-end tests, which send keys through
+# XTest and take screenshots (Xlib, XTest, libpng); pkg-config for the test of vantrel.pc; GLM, the peer
+# library that the geometry tests and the benchmarks compare against; and what the test of the Debian
+# package needs.
+TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev xvfb pkg-config libx11-dev libxtst-dev libpng-dev libglm-dev
+# Added for the benchmarks: Google Benchmark, and xdotool, through which scripts/bench-viewer finds the
+# program's window and sends it keys.
+BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev xdotool
 # Added for the sanitizer build and the fuzzers: clang with its sanitizer and libFuzzer runtimes,
 # and the symbolizer that turns their reports into file and line.
 SANITIZE_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-14-dev llvm
 # Added for the memory check.
 VALGRIND_PACKAGES := $(TEST_PACKAGES) valgrind
+# For the determinism matrix: both compilers, Debian's cross compilers for aarch64, s390x and ppc64el, and
+# qemu-user to run what they build.
+DETERMINISM_PACKAGES := cmake ninja-build g++ clang g++-aarch64-linux-gnu g++-s390x-linux-gnu \
+                        g++-powerpc64le-linux-gnu qemu-user
+# Added for the source checks, which see the benchmarks too, with clang++'s compile commands.
+LINT_PACKAGES := $(BENCH_PACKAGES) clang clang-format clang-tidy
+
+# Where `make install` puts the program and the libraries.
+PREFIX ?= /usr/local
+# The version, from project() in CMakeLists.txt, and the machine's Debian architecture, for the release files.
+VERSION := $(shell sed -n 's/^project.vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+ARCH     = $(shell dpkg --print-architecture)
 
 # Seconds that `make fuzz` gives each fuzz target.
 FUZZ_SECONDS ?= 60
-
-CONFIGURE = cmake --preset $(PRESET) -DVANTREL_WERROR=$(WERROR)
 
 # Benchmark repetitions run interleaved in random order, so that ours and the peer meet the same moments of a
 # shared machine; the ratio table takes the median of each.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
               --benchmark_display_aggregates_only=true
 
-.PHONY: all build run test test-sanitize fuzz test-valgrind bench bench-build bench-viewer clean
+# What configuring a preset adds to it: WERROR for the presets that leave warnings to the Makefile
+# (the sanitizer and fuzz presets make them errors themselves).
+CONFIGURE_ARGS_default  = -DVANTREL_WERROR=$(WERROR)
+CONFIGURE_ARGS_valgrind = -DVANTREL_WERROR=$(WERROR)
+CONFIGURE_ARGS_release  = -DVANTREL_WERROR=$(WERROR)
+
+# The one rule every target builds with: install PACKAGES, configure PRESET, then build it whole or only TARGETS.
+#   $(call build-preset,PRESET,PACKAGES[,TARGETS])
+define build-preset
+$(call configure-preset,$(1),$(2))
+cmake --build --preset $(1)$(if $(3), --target $(3))
+endef
+# Its first half: install PACKAGES and configure PRESET.   $(call configure-preset,PRESET,PACKAGES)
+define configure-preset
+scripts/ensure-packages $(2)
+cmake --preset $(1) $(CONFIGURE_ARGS_$(1))
+endef
+
+.PHONY: all help build run test test-sanitize test-tsan test-determinism fuzz test-valgrind bench bench-build \
+        bench-viewer lint install dist package clean
 
 all: build
 
-build:
-	scripts/ensure-packages $(RUN_PACKAGES)
-	$(CONFIGURE)
-	cmake --build $(BUILD_DIR)
+help:
+	@echo "make run               build the program alone and start it (needs a display)"
+	@echo "make build             build the libraries, the program and the examples in build/ (also plain make)"
+	@echo "make test              build and run every test, the program's end-to-end tests under Xvfb included"
+	@echo "make lint              check the sources with clang-format (nothing is rewritten) and clang-tidy"
+	@echo "make test-sanitize     every test under AddressSanitizer and UBSan, built by clang++ (build-sanitize/)"
+	@echo "make test-tsan         the libraries' tests under ThreadSanitizer (build-tsan/)"
+	@echo "make test-valgrind     the libraries' tests under valgrind memcheck (build-valgrind/)"
+	@echo "make test-determinism  the determinism workload in every build of the matrix (build-determinism/)"
+	@echo "make fuzz              each fuzz target for FUZZ_SECONDS (60) from its seeds (build-fuzz/)"
+	@echo "make bench             the libraries beside GLM and <random>, with the table of ratios"
+	@echo "make bench-build       build the benchmarks without running them"
+	@echo "make bench-viewer      the program's frames and processor time under a private Xvfb"
+	@echo "make install           install a Release build under PREFIX (/usr/local; make install PREFIX=/opt/vantrel)"
+	@echo "make dist              write vantrel-$(VERSION).tar.gz, the tracked files of the last commit"
+	@echo "make package           write the Debian package vantrel_$(VERSION)_$(ARCH).deb"
+	@echo "make clean             remove every build directory"
 
-run: build
-	$(BUILD_DIR)/viewer/vantrel
+build:
+	$(call build-preset,default,$(RUN_PACKAGES))
+
+# Builds the program alone and starts it. Without a display it says so before building anything. The program
+# ends with status 255 when q quits it, which is its normal end.
+run:
+	@if [ -z "$$DISPLAY" ]; then \
+	  echo "make run: the program needs a display to open its window on, and DISPLAY is not set." >&2; \
+	  echo "make run: start it from a desktop session, or under a virtual X server: xvfb-run make run" >&2; \
+	  echo "make run: (xvfb-run comes with the Debian packages xvfb and xauth)" >&2; \
+	  exit 1; \
+	fi
+	$(call build-preset,default,$(RUN_PACKAGES),vantrel)
+	build/viewer/vantrel || [ $$? -eq 255 ]
 
 test:
-	scripts/ensure-packages $(TEST_PACKAGES)
-	$(CONFIGURE)
-	cmake --build $(BUILD_DIR)
-	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j 2
+	$(call build-preset,default,$(TEST_PACKAGES))
+	ctest --preset default --no-tests=error -j 2
 
 bench-build:
-	scripts/ensure-packages $(BENCH_PACKAGES)
-	$(CONFIGURE)
-	cmake --build $(BUILD_DIR)
+	$(call build-preset,default,$(BENCH_PACKAGES))
 
 # Our libraries beside their peers, with the table of ratios ours/peer.
 bench: bench-build
-	$(BUILD_DIR)/bench/vantrel_bench $(BENCH_ARGS)
+	build/bench/vantrel_bench $(BENCH_ARGS)
 
 # The program itself under Xvfb: frames a second, frame intervals, processor time animating and paused.
 bench-viewer: bench-build
-	scripts/bench-viewer $(BUILD_DIR)
+	scripts/bench-viewer build
 
 # The whole test suite built with clang++ as C++20 under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
-	scripts/ensure-packages $(SANITIZE_PACKAGES)
-	cmake --preset sanitize
-	cmake --build --preset sanitize
+	$(call build-preset,sanitize,$(SANITIZE_PACKAGES))
 	ctest --preset sanitize
+
+# The libraries' tests built with clang++ as C++20 under ThreadSanitizer: a data race fails the test.
+test-tsan:
+	$(call build-preset,tsan,$(SANITIZE_PACKAGES))
+	ctest --preset tsan
 
 # Each libFuzzer target for FUZZ_SECONDS, starting from the seed corpus in fuzz/corpus/.
 fuzz:
-	scripts/ensure-packages $(SANITIZE_PACKAGES)
-	cmake --preset fuzz
-	cmake --build --preset fuzz
+	$(call build-preset,fuzz,$(SANITIZE_PACKAGES))
 	scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
 # The test suite under valgrind memcheck: any memory error or definite leak fails the test.
 test-valgrind:
-	scripts/ensure-packages $(VALGRIND_PACKAGES)
-	cmake --preset valgrind
-	cmake --build --preset valgrind
+	$(call build-preset,valgrind,$(VALGRIND_PACKAGES))
 	ctest --preset valgrind
 
+# The determinism workload built through CMake in every configuration of the matrix (both compilers, every build
+# type, -march=native and other flags, the portable forms, three other processors under qemu-user), each in
+# build-determinism/<configuration>/: every section must give its golden hash in all of them.
+test-determinism:
+	scripts/ensure-packages $(DETERMINISM_PACKAGES)
+	scripts/determinism-matrix build-determinism -DVANTREL_WERROR=$(WERROR)
+
+# clang-format (check only) and clang-tidy over the tracked sources, with clang++'s compile commands of the
+# default build (the lint preset, configured and not built, in build-lint/).
+lint:
+	$(call configure-preset,lint,$(LINT_PACKAGES))
+	scripts/lint build-lint
+
+# The program, the headers, the libraries, the CMake package and vantrel.pc under PREFIX, from a Release build
+# of their own without tests (the release preset, in build-release/).
+install:
+	$(call build-preset,release,$(RUN_PACKAGES))
+	cmake --install build-release --prefix $(PREFIX)
+
+# The source archive vantrel-$(VERSION).tar.gz: the tracked files of the last commit, under vantrel-$(VERSION)/.
+dist:
+	git archive --format=tar.gz --prefix=vantrel-$(VERSION)/ --output=vantrel-$(VERSION).tar.gz HEAD
+	tar -tzf vantrel-$(VERSION).tar.gz vantrel-$(VERSION)/LICENSE vantrel-$(VERSION)/CMakeLists.txt > /dev/null
+	@echo "make dist: wrote vantrel-$(VERSION).tar.gz"
+
+# The Debian package vantrel_$(VERSION)_$(ARCH).deb, made by CPack from the release build: the program, the headers,
+# the static libraries, the CMake package, vantrel.pc and the licence, under /usr.
+package:
+	$(call build-preset,release,$(PACKAGE_PACKAGES))
+	cd build-release && cpack --config CPackConfig.cmake -B package
+	cp build-release/package/vantrel_$(VERSION)_$(ARCH).deb .
+	dpkg-deb --contents vantrel_$(VERSION)_$(ARCH).deb
+	@echo "make package: wrote vantrel_$(VERSION)_$(ARCH).deb"
+
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize build-fuzz build-valgrind
+	rm -rf build/ build-*/
