@@ -22,5 +22,6 @@ void storeEach(benchmark::State& state, size_t count, Op op) {
 void registerRandomBenchmarks();
 void registerVectorBenchmarks();
 void registerMatrixBenchmarks();
+void registerArrayBenchmarks();
 
 #endif  // VANTREL_BENCH_BENCH_H

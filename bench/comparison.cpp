@@ -46,7 +46,7 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nRatio ours/peer: median processor time per operation (per point for the batches)\n");
+        std::printf("\nRatio ours/peer: median processor time per operation (per element for the array operations)\n");
         std::printf("%-34s %-40s %10s %10s %7s %7s\n", "operation", "peer", "ours ns", "peer ns", "ratio", "target");
         int missed = 0;
         for (const Comparison& c : comparisons()) {

@@ -2,9 +2,9 @@
 // as the program does and draws the same frames (display(), which also advances the trail) back to back from
 // GLUT's idle callback, without any wait. After a warm-up it times a number of frames and prints
 //   frames <n> processor_s <s> wall_s <s>
-// then exits. Usage: vantrel_draw_cost [GLUT options] [frames [gap-ms]]   (default 1000 frames, no gap)
-// A gap makes it sleep that long after each frame, to show what drawing costs when it starts from a pause,
-// as every paced frame of the program does.
+// then exits. Usage: vantrel_draw_cost [GLUT options] [frames [period-ms]]   (default 1000 frames, no period)
+// A period paces the timed frames as the program paces its own: each starts period-ms after the one before,
+// sleeping until then, so that drawing starts from a pause as every paced frame of the program does.
 #include <GL/glut.h>
 #include <time.h>
 
@@ -12,14 +12,16 @@
 #include <cstdlib>
 
 #include "viewer/scene.h"
+#include "viewer/window.h"
 
 namespace {
 
 constexpr int kWarmUpFrames = 100;
 int timedFrames = 1000;
-int gapMs = 0;
+int periodMs = 0;
 int framesDrawn = 0;
 double wallStart = 0, processorStart = 0;
+timespec nextStart{};
 
 double seconds(clockid_t clock) {
     timespec t{};
@@ -31,18 +33,21 @@ void drawBackToBack() {
     if (framesDrawn == kWarmUpFrames) {
         wallStart = seconds(CLOCK_MONOTONIC);
         processorStart = seconds(CLOCK_PROCESS_CPUTIME_ID);
+        clock_gettime(CLOCK_MONOTONIC, &nextStart);
     }
     if (framesDrawn == kWarmUpFrames + timedFrames) {
         std::printf("frames %d processor_s %.6f wall_s %.6f\n", timedFrames,
                     seconds(CLOCK_PROCESS_CPUTIME_ID) - processorStart, seconds(CLOCK_MONOTONIC) - wallStart);
         std::exit(0);
     }
+    if (periodMs > 0 && framesDrawn >= kWarmUpFrames) {
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &nextStart, nullptr);
+        nextStart.tv_nsec += periodMs * 1000000L;
+        nextStart.tv_sec += nextStart.tv_nsec / 1000000000L;
+        nextStart.tv_nsec %= 1000000000L;
+    }
     display();
     ++framesDrawn;
-    if (gapMs > 0) {
-        const timespec gap{gapMs / 1000, (gapMs % 1000) * 1000000L};
-        nanosleep(&gap, nullptr);
-    }
 }
 
 }  // namespace
@@ -50,15 +55,15 @@ void drawBackToBack() {
 int main(int argc, char** argv) {
     glutInit(&argc, argv);
     if (argc > 1) timedFrames = std::atoi(argv[1]);
-    if (argc > 2) gapMs = std::atoi(argv[2]);
-    if (timedFrames < 1 || gapMs < 0) {
-        std::fprintf(stderr, "usage: vantrel_draw_cost [frames [gap-ms]]\n");
+    if (argc > 2) periodMs = std::atoi(argv[2]);
+    if (timedFrames < 1 || periodMs < 0) {
+        std::fprintf(stderr, "usage: vantrel_draw_cost [frames [period-ms]]\n");
         return 2;
     }
-    // The program's window: double-buffered RGB, 640 x 480. Its place is left to GLUT's -geometry option, so that
-    // it can stand beside the program's window rather than over it (uncovering a window repaints it).
+    // The program's window: double-buffered RGB, of the program's size. Its place is left to GLUT's -geometry option,
+    // so that it can stand beside the program's window rather than over it (uncovering a window repaints it).
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
-    glutInitWindowSize(640, 480);
+    glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
     glutCreateWindow("drawing cost");
     glutDisplayFunc(display);
     glutIdleFunc(drawBackToBack);
