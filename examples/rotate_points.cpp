@@ -1,6 +1,6 @@
-// Turns the corners of a square a quarter turn about the z axis and then moves them 10
-// along x, printing each corner before and after in the library's text form ("x y z").
-// The rigid inverse of the transform takes every moved corner back.
+// Turns the corners of a square a quarter turn about the z axis, doubles them, and then moves them 10 along x,
+// printing each corner before and after in the library's text form ("x y z"). The inverse of the transform takes
+// every moved corner back; the rigid inverse, which undoes only turns and moves, does not undo the doubling.
 //
 // The float nearest π/2 lies a little beyond it, so some cells are off by a few parts in
 // 10⁸ (its cosine is about −4.4e−08, not 0), and the corners by as little, which the
@@ -14,25 +14,24 @@
 
 int main() {
     const float quarterTurn = 3.14159265f / 2;
-    // Products apply right to left: first the rotation, then the translation.
-    const cMatrix3 transform =
-        cMatrix3::translation(cVector3(10, 0, 0)) * cMatrix3::rotation(cAxisAngle(quarterTurn, cVector3::UNIT_Z));
-    const cMatrix3 undo = transform.rigidInverse();
+    // Products apply right to left: first the rotation, then the scaling, then the translation.
+    const cMatrix3 transform = cMatrix3::translation(cVector3(10, 0, 0)) * cMatrix3::scaling(2) *
+                               cMatrix3::rotation(cAxisAngle(quarterTurn, cVector3::UNIT_Z));
+    const cMatrix3 undo = transform.inverse();
 
     const cVector3 corners[] = {{1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
     for (const cVector3& corner : corners) {
         const cVector3 moved = transform * corner;
         std::cout << corner << "  ->  " << moved << "  ->  back to " << undo * moved << '\n';
     }
+    std::cout << "the rigid inverse takes " << transform * corners[0] << " to "
+              << transform.rigidInverse() * (transform * corners[0]) << '\n';
 
     std::stringstream text;
     text << std::setprecision(9) << transform;
     cMatrix3 readBack;
     text >> readBack;
-    bool same = true;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) same = same && readBack.m[row][column] == transform.m[row][column];
     std::cout << "transform, row by row: " << text.str() << '\n'
-              << "read back from that text: " << (same ? "the same cells" : "different cells") << '\n';
+              << "read back from that text: " << (readBack == transform ? "the same cells" : "different cells") << '\n';
     return 0;
 }
