@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 namespace {
 
 using vectortransformation_detail::ArrayForm;
@@ -196,6 +200,39 @@ TEST_P(ArrayForms, NormalizeEachTakesEachElementsFallBack) {
         }
     }
 }
+
+#if defined(__x86_64__)
+// Whether the upper halves of the AVX registers are in use (XINUSE bit 2, read with XGETBV 1), or -1 where the
+// processor cannot tell. While they are, SSE2 code runs slowly, the caller's included.
+int upperHalvesInUse() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || (c & bit_OSXSAVE) == 0) return -1;
+    if (!__get_cpuid_count(0xD, 1, &a, &b, &c, &d) || (a & 4) == 0) return -1;
+    unsigned low = 0, high = 0;
+    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return static_cast<int>((low >> 2) & 1);
+}
+
+// Every form returns with the upper halves clear, whatever the count, so that the caller's SSE2 code keeps its
+// speed (g++ once left the clearing out of the AVX2 plane transform).
+TEST_P(ArrayForms, ReturnWithTheUpperRegisterHalvesClear) {
+    if (upperHalvesInUse() < 0) GTEST_SKIP() << "the processor does not report the registers' use (XGETBV 1)";
+    const cMatrix3 m3 = cMatrix3::translation({1, 2, 3});
+    const cMatrix2 m2 = cMatrix2::translation({1, 2});
+    std::vector<cVector3> v3(19, cVector3(1, 2, 3));
+    std::vector<cVector2> v2(19, cVector2(1, 2));
+    for (std::size_t n = 0; n <= v3.size(); ++n) {
+        transformPoints(m3, v3.data(), v3.data(), n);
+        EXPECT_EQ(upperHalvesInUse(), 0) << "transformPoints of " << n << " points in space";
+        transformPoints(m2, v2.data(), v2.data(), n);
+        EXPECT_EQ(upperHalvesInUse(), 0) << "transformPoints of " << n << " points in the plane";
+        normalizeEach(v3.data(), n);
+        EXPECT_EQ(upperHalvesInUse(), 0) << "normalizeEach of " << n << " vectors in space";
+        normalizeEach(v2.data(), n);
+        EXPECT_EQ(upperHalvesInUse(), 0) << "normalizeEach of " << n << " vectors in the plane";
+    }
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(EachForm, ArrayForms, ::testing::Values(ArrayForm::portable, ArrayForm::sse2, ArrayForm::avx2),
                          formName);
