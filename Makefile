@@ -49,6 +49,7 @@ BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=t
 CONFIGURE_ARGS_default  = -DVANTREL_WERROR=$(WERROR)
 CONFIGURE_ARGS_valgrind = -DVANTREL_WERROR=$(WERROR)
 CONFIGURE_ARGS_release  = -DVANTREL_WERROR=$(WERROR)
+CONFIGURE_ARGS_test-release = -DVANTREL_WERROR=$(WERROR)
 
 # The one rule every target builds with: install PACKAGES, configure PRESET, then build it whole or only TARGETS.
 #   $(call build-preset,PRESET,PACKAGES[,TARGETS])
@@ -62,7 +63,7 @@ scripts/ensure-packages $(2)
 cmake --preset $(1) $(CONFIGURE_ARGS_$(1))
 endef
 
-.PHONY: all help build run test test-sanitize test-tsan test-determinism fuzz test-valgrind bench bench-build \
+.PHONY: all help build run test test-release test-sanitize test-tsan test-determinism fuzz test-valgrind bench bench-build \
         bench-viewer lint install dist package clean
 
 all: build
@@ -71,6 +72,7 @@ help:
 	@echo "make run               build the program alone and start it (needs a display)"
 	@echo "make build             build the libraries, the program and the examples in build/ (also plain make)"
 	@echo "make test              build and run every test, the program's end-to-end tests under Xvfb included"
+	@echo "make test-release      every test again in CMake's Release build type, -O3 and NDEBUG (build-test-release/)"
 	@echo "make lint              check the sources with clang-format (nothing is rewritten) and clang-tidy"
 	@echo "make test-sanitize     every test under AddressSanitizer and UBSan, built by clang++ (build-sanitize/)"
 	@echo "make test-tsan         the libraries' tests under ThreadSanitizer (build-tsan/)"
@@ -103,6 +105,12 @@ run:
 test:
 	$(call build-preset,default,$(TEST_PACKAGES))
 	ctest --preset default --no-tests=error -j 2
+
+# Every test again in CMake's Release build type (-O3, NDEBUG), as a user's release build compiles it; the
+# assertion death tests are skipped there, saying why.
+test-release:
+	$(call build-preset,test-release,$(TEST_PACKAGES))
+	ctest --preset test-release --no-tests=error -j 2
 
 bench-build:
 	$(call build-preset,default,$(BENCH_PACKAGES))
