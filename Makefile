@@ -63,8 +63,8 @@ scripts/ensure-packages $(2)
 cmake --preset $(1) $(CONFIGURE_ARGS_$(1))
 endef
 
-.PHONY: all help build run test test-release test-sanitize test-tsan test-determinism fuzz test-valgrind bench bench-build \
-        bench-viewer lint install dist package clean
+.PHONY: all help build run test test-release test-sanitize test-tsan test-determinism fuzz test-valgrind \
+        bench bench-build bench-viewer lint install dist package clean
 
 all: build
 
