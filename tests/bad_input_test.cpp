@@ -251,13 +251,6 @@ cVector3 times2To(int power, const cVector3& v) {
     return cVector3(std::ldexp(v.x(), power), std::ldexp(v.y(), power), std::ldexp(v.z(), power));
 }
 
-bool sameCells(const cMatrix3& a, const cMatrix3& b) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            if (!sameBits(a.m[r][c], b.m[r][c])) return false;
-    return true;
-}
-
 }  // namespace
 
 // Vectors scaled by powers of two so far that a float dot product, length or cross product overflows or underflows
@@ -289,7 +282,7 @@ TEST(BadInput, ExtremeLengthsGiveWhatTheVectorsScaledToOrdinaryLengthsGive) {
                 EXPECT_TRUE(
                     sameBits(angleBetween(cVector2(a), cVector2(b)), angleBetween(cVector2(p.a), cVector2(p.b))));
                 if (i == j && i >= 0) {
-                    EXPECT_TRUE(sameCells(cMatrix3::rotationOnto(a, b), cMatrix3::rotationOnto(p.a, p.b)));
+                    EXPECT_TRUE(sameBits(cMatrix3::rotationOnto(a, b), cMatrix3::rotationOnto(p.a, p.b)));
                 }
             }
             if (i < 0) continue;  // the zero rule takes the short ones
@@ -309,14 +302,14 @@ TEST(BadInput, ExtremeLengthsGiveWhatTheVectorsScaledToOrdinaryLengthsGive) {
                 cMatrix3 big(a, times2To(i, p.b), cVector3(), cVector3()), small(p.a, p.b, cVector3(), cVector3());
                 big.orthonormalize();
                 small.orthonormalize();
-                EXPECT_TRUE(sameCells(big, small));
+                EXPECT_TRUE(sameBits(big, small));
             }
             if (apart(angleBetween(cVector2(p.a), cVector2(p.b)))) {
                 cMatrix2 big(cVector2(a), cVector2(times2To(i, p.b)), cVector2()),
                     small(cVector2(p.a), cVector2(p.b), cVector2());
                 big.orthonormalize();
                 small.orthonormalize();
-                EXPECT_EQ(text(big), text(small));
+                EXPECT_TRUE(sameBits(big, small));
             }
         }
     }
@@ -331,13 +324,13 @@ TEST(BadInput, ExtremeLengthsAsFound) {
     EXPECT_TRUE(sameBits(angleBetween(huge, huge), angleBetween(times2To(-100, huge), times2To(-100, huge))));
     EXPECT_LT(angleBetween(huge, huge), 4e-4f);
     EXPECT_EQ(text(cMatrix3::rotationOnto(tiny, tiny)), text(cMatrix3()));
-    EXPECT_TRUE(sameCells(cMatrix3::rotationOnto(tiny, cVector3() - tiny),
-                          cMatrix3::rotationOnto(cVector3(1, 0, 0), cVector3(-1, 0, 0))));
-    EXPECT_TRUE(sameCells(cMatrix3::rotationOnto(big, cVector3(0, 1e20f, 0)),  // was all NaN
-                          cMatrix3::rotationOnto(cVector3(1, 0, 0), cVector3(0, 1, 0))));
+    EXPECT_TRUE(sameBits(cMatrix3::rotationOnto(tiny, cVector3() - tiny),
+                         cMatrix3::rotationOnto(cVector3(1, 0, 0), cVector3(-1, 0, 0))));
+    EXPECT_TRUE(sameBits(cMatrix3::rotationOnto(big, cVector3(0, 1e20f, 0)),  // was all NaN
+                         cMatrix3::rotationOnto(cVector3(1, 0, 0), cVector3(0, 1, 0))));
     // Opposite vectors too long for their length: a half turn about an axis perpendicular to them.
-    EXPECT_TRUE(sameCells(cMatrix3::rotationOnto(huge, cVector3() - huge),
-                          cMatrix3::rotationOnto(times2To(-100, huge), times2To(-100, cVector3() - huge))));
+    EXPECT_TRUE(sameBits(cMatrix3::rotationOnto(huge, cVector3() - huge),
+                         cMatrix3::rotationOnto(times2To(-100, huge), times2To(-100, cVector3() - huge))));
     EXPECT_LT(
         farthest(cMatrix3::rotationOnto(huge, cVector3() - huge) * directionOf(huge), directionOf(cVector3() - huge)),
         1e-3f);

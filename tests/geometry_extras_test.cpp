@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -15,20 +14,6 @@
 namespace {
 
 const float NaN = std::numeric_limits<float>::quiet_NaN();
-
-// Equal bits in every cell: tells −0 from +0.
-template <typename Matrix>
-bool sameCells(const Matrix& a, const Matrix& b) {
-    const size_t n = std::size(a.m);
-    for (size_t row = 0; row < n; ++row) {
-        for (size_t column = 0; column < n; ++column) {
-            if (!sameBits(a.m[row][column], b.m[row][column])) return false;
-        }
-    }
-    return true;
-}
-bool sameBits(const cMatrix2& a, const cMatrix2& b) { return sameCells(a, b); }
-bool sameBits(const cMatrix3& a, const cMatrix3& b) { return sameCells(a, b); }
 
 }  // namespace
 

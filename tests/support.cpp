@@ -1,8 +1,10 @@
 #include "tests/support.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -10,6 +12,14 @@ uint32_t bitsOf(float v) {
     uint32_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     return bits;
+}
+
+template <typename Matrix>
+bool sameCells(const Matrix& a, const Matrix& b) {
+    for (std::size_t r = 0; r < std::size(a.m); ++r)
+        for (std::size_t c = 0; c < std::size(a.m[r]); ++c)
+            if (!sameBits(a.m[r][c], b.m[r][c])) return false;
+    return true;
 }
 
 }  // namespace
@@ -21,6 +31,10 @@ bool sameBits(const cVector2& a, const cVector2& b) { return sameBits(a.x(), b.x
 bool sameBits(const cVector3& a, const cVector3& b) {
     return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y()) && sameBits(a.z(), b.z());
 }
+
+bool sameBits(const cMatrix2& a, const cMatrix2& b) { return sameCells(a, b); }
+
+bool sameBits(const cMatrix3& a, const cMatrix3& b) { return sameCells(a, b); }
 
 bool sameFloat(float a, float b) {
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);

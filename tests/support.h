@@ -19,6 +19,9 @@ bool sameBits(float a, float b);
 // Equal bits in every component.
 bool sameBits(const cVector2& a, const cVector2& b);
 bool sameBits(const cVector3& a, const cVector3& b);
+// Equal bits in every cell.
+bool sameBits(const cMatrix2& a, const cMatrix2& b);
+bool sameBits(const cMatrix3& a, const cMatrix3& b);
 // Equal bits, or both NaN (which NaN comes out of two NaN operands may differ with their order).
 bool sameFloat(float a, float b);
 
