@@ -32,23 +32,6 @@ void require(bool kept, const char* type, const char* promise) {
     std::abort();
 }
 
-// Number punctuation with a decimal comma, and digits grouped by three with a space or not at all.
-class CommaPunctuation : public std::numpunct<char> {
-public:
-    explicit CommaPunctuation(bool grouped) : grouped(grouped) {}
-
-protected:
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return ' '; }
-    std::string do_grouping() const override { return grouped ? "\3" : ""; }
-
-private:
-    bool grouped;
-};
-
-const std::locale GROUPING(std::locale::classic(), new CommaPunctuation(true));
-const std::locale COMMA(std::locale::classic(), new CommaPunctuation(false));
-
 // The reference reading of `input` from `position` on: each field read on its own, the state and
 // the position kept as the readers keep them.
 struct sReference {
@@ -143,9 +126,9 @@ template <typename T>
 void checkReader(const char* type, const std::string& input, bool grouping, T value, sFields fields) {
     const T prefilled = value;
     std::istringstream in(input);
-    if (grouping) in.imbue(GROUPING);
+    if (grouping) in.imbue(commaLocale(true));
     in >> value;
-    sReference reference{input, grouping ? COMMA : std::locale::classic()};
+    sReference reference{input, grouping ? commaLocale(false) : std::locale::classic()};
     fields.readFrom(reference);
     const std::ios_base::iostate expected = (reference.failed ? std::ios_base::failbit : std::ios_base::goodbit) |
                                             (reference.ended ? std::ios_base::eofbit : std::ios_base::goodbit);
@@ -158,7 +141,7 @@ void checkReader(const char* type, const std::string& input, bool grouping, T va
     if (reference.failed) return;
     // Written and read back, under the locale of the run.
     std::stringstream back;
-    if (grouping) back.imbue(GROUPING);
+    if (grouping) back.imbue(commaLocale(true));
     back.precision(9);
     back << value;
     T again = prefilled;

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <iomanip>
 #include <limits>
-#include <locale>
 #include <sstream>
 #include <string>
 
@@ -15,16 +14,6 @@ namespace {
 
 // The plane z = 1, normal up.
 const cPlane Z_EQUALS_ONE(cVector3(0, 0, 1), cVector3(0, 0, 1));
-
-// Number punctuation as in many European locales: digits grouped by three with a space, and a decimal comma.
-class SpaceGroupingPunctuation : public std::numpunct<char> {
-protected:
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return ' '; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
-const std::locale SPACE_GROUPING(std::locale::classic(), new SpaceGroupingPunctuation);
 
 const float INF = std::numeric_limits<float>::infinity();
 const float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -189,7 +178,7 @@ TEST(Stream, AxisAngleReaderTakesTheAxisAsReadAndTheDimensionOnlyWhenRead) {
 
 TEST(Stream, UnderAGroupingLocaleDigitsStayUngroupedAndReadBack) {
     std::stringstream text;
-    text.imbue(SPACE_GROUPING);
+    text.imbue(commaLocale(true));
     text << std::setprecision(9);
     const float cells[16] = {1234567, -1000, 0.5f, 16777216, 1e-7f, 3.4e38f, 12345.5f, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     const cVector2 first(5, 100), second(7, 200);
@@ -212,7 +201,7 @@ TEST(Stream, UnderAGroupingLocaleDigitsStayUngroupedAndReadBack) {
     // Written again, what was read gives the same text: the matrix and the rotation came back too.
     EXPECT_EQ(text.str(), [&] {
         std::ostringstream again;
-        again.imbue(SPACE_GROUPING);
+        again.imbue(commaLocale(true));
         again << std::setprecision(9) << a << '\n' << b << '\n' << c << '\n' << m << '\n' << r << '\n' << 4096;
         return again.str();
     }());

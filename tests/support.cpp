@@ -14,6 +14,19 @@ uint32_t bitsOf(float v) {
     return bits;
 }
 
+class CommaPunctuation : public std::numpunct<char> {
+public:
+    explicit CommaPunctuation(bool groupDigits) : grouped(groupDigits) {}
+
+protected:
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return ' '; }
+    std::string do_grouping() const override { return grouped ? "\3" : ""; }
+
+private:
+    bool grouped;
+};
+
 template <typename Matrix>
 bool sameCells(const Matrix& a, const Matrix& b) {
     for (std::size_t r = 0; r < std::size(a.m); ++r)
@@ -46,4 +59,10 @@ std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> result;
     for (std::string w; in >> w;) result.push_back(w);
     return result;
+}
+
+const std::locale& commaLocale(bool grouped) {
+    static const std::locale groupedLocale(std::locale::classic(), new CommaPunctuation(true));
+    static const std::locale ungroupedLocale(std::locale::classic(), new CommaPunctuation(false));
+    return grouped ? groupedLocale : ungroupedLocale;
 }

@@ -6,6 +6,7 @@
 #ifndef VANTREL_TESTS_SUPPORT_H
 #define VANTREL_TESTS_SUPPORT_H
 
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +45,11 @@ std::string written(const T& value) {
 
 // The words of a text, split at white space.
 std::vector<std::string> words(const std::string& line);
+
+// The classic locale with the number punctuation of many European locales, a decimal comma and digits grouped by
+// three with a space (a separator that a reader cannot tell from the one between fields); or, not grouped, the
+// decimal comma alone.
+const std::locale& commaLocale(bool grouped);
 
 // Every component == the expected one (so −0 matches +0 and NaN matches nothing); the failure message
 // gives both vectors with 9 significant digits.
