@@ -8,13 +8,15 @@ WERROR    ?= $(if $(CI),ON,OFF)
 
 # Packages for building and running the program.
 RUN_PACKAGES  := cmake ninja-build g++ libglut-dev libgl-dev libgl1-mesa-dri
-# Added for the Debian package: dpkg-shlibdeps (and file, which CPack uses) for the program's dependencies.
+# Added for the Debian packages: dpkg-shlibdeps for the program's dependencies and dpkg-buildflags for Debian's
+# compiler flags (dpkg-dev), and file, which CPack uses.
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
 # Added for the tests: GoogleTest; the X server Xvfb for the end-to-end tests, which send keys through
 # XTest and take screenshots (Xlib, XTest, libpng); pkg-config for the test of vantrel.pc; GLM, the peer
 # library that the geometry tests and the benchmarks compare against; and what the test of the Debian
-# package needs.
-TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev xvfb pkg-config libx11-dev libxtst-dev libpng-dev libglm-dev
+# packages needs besides: lintian, Debian's package checker, and man-db, whose man renders the manual page.
+TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev xvfb pkg-config libx11-dev libxtst-dev libpng-dev libglm-dev \
+                 lintian man-db
 # Added for the benchmarks: Google Benchmark, and xdotool, through which scripts/bench-viewer finds the
 # program's window and sends it keys.
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev xdotool
@@ -50,6 +52,8 @@ CONFIGURE_ARGS_default  = -DVANTREL_WERROR=$(WERROR)
 CONFIGURE_ARGS_valgrind = -DVANTREL_WERROR=$(WERROR)
 CONFIGURE_ARGS_release  = -DVANTREL_WERROR=$(WERROR)
 CONFIGURE_ARGS_test-release = -DVANTREL_WERROR=$(WERROR)
+# The packages' build takes its settings from cmake/debian-package.cmake, as the package test does.
+CONFIGURE_ARGS_package  = -C cmake/debian-package.cmake -DVANTREL_WERROR=$(WERROR)
 
 # The one rule every target builds with: install PACKAGES, configure PRESET, then build it whole or only TARGETS.
 #   $(call build-preset,PRESET,PACKAGES[,TARGETS])
@@ -84,7 +88,7 @@ help:
 	@echo "make bench-viewer      the program's frames and processor time under a private Xvfb"
 	@echo "make install           install a Release build under PREFIX (/usr/local; make install PREFIX=/opt/vantrel)"
 	@echo "make dist              write vantrel-$(VERSION).tar.gz, the tracked files of the last commit"
-	@echo "make package           write the Debian package vantrel_$(VERSION)_$(ARCH).deb"
+	@echo "make package           write the Debian packages vantrel_$(VERSION)_$(ARCH).deb and libvantrel-dev_$(VERSION)_$(ARCH).deb"
 	@echo "make clean             remove every build directory"
 
 build:
@@ -168,14 +172,18 @@ dist:
 	tar -tzf vantrel-$(VERSION).tar.gz vantrel-$(VERSION)/LICENSE vantrel-$(VERSION)/CMakeLists.txt > /dev/null
 	@echo "make dist: wrote vantrel-$(VERSION).tar.gz"
 
-# The Debian package vantrel_$(VERSION)_$(ARCH).deb, made by CPack from the release build: the program, the headers,
-# the static libraries, the CMake package, vantrel.pc and the licence, under /usr.
+# The Debian packages, made by CPack from a build of their own in build-package/ (Release, under /usr, with the
+# flags Debian builds with; see cmake/debian-package.cmake): vantrel_$(VERSION)_$(ARCH).deb, the program and its
+# manual page, and libvantrel-dev_$(VERSION)_$(ARCH).deb, the headers, the static libraries, the CMake package
+# and vantrel.pc.
+DEBS = vantrel_$(VERSION)_$(ARCH).deb libvantrel-dev_$(VERSION)_$(ARCH).deb
 package:
-	$(call build-preset,release,$(PACKAGE_PACKAGES))
-	cd build-release && cpack --config CPackConfig.cmake -B package
-	cp build-release/package/vantrel_$(VERSION)_$(ARCH).deb .
-	dpkg-deb --contents vantrel_$(VERSION)_$(ARCH).deb
-	@echo "make package: wrote vantrel_$(VERSION)_$(ARCH).deb"
+	$(call build-preset,package,$(PACKAGE_PACKAGES))
+	rm -rf build-package/package
+	cd build-package && cpack --config CPackConfig.cmake -B package
+	cd build-package/package && cp $(DEBS) ../..
+	for deb in $(DEBS); do dpkg-deb --info $$deb && dpkg-deb --contents $$deb || exit 1; done
+	@echo "make package: wrote $(DEBS)"
 
 clean:
 	rm -rf build/ build-*/

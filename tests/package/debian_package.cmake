@@ -1,41 +1,63 @@
-# Makes the Debian package of the build tree BINARY with CPack in OUTPUT, checks its list of files and unpacks
-# it into OUTPUT/root, where the consumer tests then find vantrel under OUTPUT/root/usr.
-# Arguments (-D): BINARY, OUTPUT, VERSION, PROGRAM (ON when the program was built).
+# Makes the Debian packages as `make package` does: builds SOURCE in OUTPUT/build with the settings of
+# cmake/debian-package.cmake and runs CPack there. Checks each package's list of files and its fields, runs
+# lintian on both, which must report no tag at all, information tags included (so an unstripped program, missing
+# hardening flags or a malformed changelog fail), and unpacks both into OUTPUT/root, where the consumer and
+# manual page tests then find vantrel under OUTPUT/root/usr.
+# Arguments (-D): SOURCE, OUTPUT, VERSION, GENERATOR, MAKE_PROGRAM, CXX, WERROR, MULTIARCH (the triplet of
+# Debian's library directory), PROGRAM (ON when the program is built).
 function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed (${status}):\n${out}")
+    message(FATAL_ERROR "${ARGN} failed (${status}):\n${out}${err}")
   endif()
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
 file(REMOVE_RECURSE ${OUTPUT})
-run(cpack --config ${BINARY}/CPackConfig.cmake -B ${OUTPUT})
-file(GLOB packages ${OUTPUT}/vantrel_${VERSION}_*.deb)
-list(LENGTH packages count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "CPack wrote no single vantrel_${VERSION}_<architecture>.deb in ${OUTPUT}")
+run(${CMAKE_COMMAND} -S ${SOURCE} -B ${OUTPUT}/build -G ${GENERATOR} -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
+    -DCMAKE_CXX_COMPILER=${CXX} -C ${SOURCE}/cmake/debian-package.cmake -DVANTREL_WERROR=${WERROR})
+run(${CMAKE_COMMAND} --build ${OUTPUT}/build)
+run(cpack --config ${OUTPUT}/build/CPackConfig.cmake -B ${OUTPUT})
+
+set(doc share/doc/libvantrel-dev)
+set(lib lib/${MULTIARCH})
+set(libvantrel-dev_files include/vantrel/random/randomsource.h include/vantrel/geometry/vectortransformation.h
+    ${lib}/libvantrel_random.a ${lib}/libvantrel_geometry.a ${lib}/cmake/vantrel/vantrelConfig.cmake
+    ${lib}/cmake/vantrel/vantrelConfigVersion.cmake ${lib}/cmake/vantrel/vantrelTargets.cmake
+    ${lib}/pkgconfig/vantrel.pc ${doc}/copyright ${doc}/changelog.gz)
+set(vantrel_files bin/vantrel share/man/man1/vantrel.1.gz share/doc/vantrel/copyright share/doc/vantrel/changelog.gz)
+set(packages libvantrel-dev)
+if(PROGRAM)
+  list(APPEND packages vantrel)
 endif()
 
-run(dpkg-deb --contents ${packages})
-message(STATUS "${packages}:\n${out}")
-set(expected include/vantrel/random/randomsource.h include/vantrel/geometry/vectortransformation.h
-             lib/libvantrel_random.a lib/libvantrel_geometry.a lib/cmake/vantrel/vantrelConfig.cmake
-             lib/cmake/vantrel/vantrelConfigVersion.cmake lib/cmake/vantrel/vantrelTargets.cmake
-             lib/pkgconfig/vantrel.pc share/doc/vantrel/LICENSE)
-if(PROGRAM)
-  list(APPEND expected bin/vantrel)
-endif()
-foreach(file ${expected})
-  if(NOT out MATCHES " \\./usr/${file}\n")
-    message(FATAL_ERROR "the package lacks /usr/${file}")
+set(debs)
+foreach(package ${packages})
+  file(GLOB deb ${OUTPUT}/${package}_${VERSION}_*.deb)
+  list(LENGTH deb count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "CPack wrote no single ${package}_${VERSION}_<architecture>.deb in ${OUTPUT}")
   endif()
+  list(APPEND debs ${deb})
+
+  run(dpkg-deb --contents ${deb})
+  message(STATUS "${deb}:\n${out}")
+  foreach(file ${${package}_files})
+    if(NOT out MATCHES " \\./usr/${file}\n")
+      message(FATAL_ERROR "${package} lacks /usr/${file}")
+    endif()
+  endforeach()
+
+  run(dpkg-deb --field ${deb} Package Version Maintainer Description)
+  message(STATUS "${out}")
+  if(NOT out MATCHES "^Package: ${package}\nVersion: ${VERSION}\nMaintainer: [^<\n]+ <[^@>]+@[^>]+>\n")
+    message(FATAL_ERROR "${package}: the name, the version or the Maintainer's name and address are wrong")
+  endif()
+  run(dpkg-deb --extract ${deb} ${OUTPUT}/root)
 endforeach()
 
-run(dpkg-deb --field ${packages} Package Version Depends)
-message(STATUS "${out}")
-if(NOT out MATCHES "Package: vantrel\nVersion: ${VERSION}\n")
-  message(FATAL_ERROR "the package's name or version is not vantrel ${VERSION}")
+execute_process(COMMAND lintian --display-info ${debs} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message(STATUS "lintian --display-info:\n${out}${err}")
+if(NOT status EQUAL 0 OR out MATCHES "(^|\n)[EWI]: ")
+  message(FATAL_ERROR "lintian found fault with the packages (${status})")
 endif()
-
-run(dpkg-deb --extract ${packages} ${OUTPUT}/root)

@@ -1,0 +1,81 @@
+# Renders the manual page PAGE with man, as a reader and lintian do, and checks it against what PROGRAM prints:
+# groff and man have nothing to warn about; every key that --help lists is in the page with the same words, and
+# so is the sentence on the other keys; every option of its usage line is an item of OPTIONS, every exit status
+# it names an item of EXIT STATUS; and the page's footer names the version that --version prints.
+# Arguments (-D): PROGRAM, PAGE.
+function(run output)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR NOT err STREQUAL "")
+    message(FATAL_ERROR "${ARGN} failed (${status}):\n${out}${err}")
+  endif()
+  set(${output} "${out}" PARENT_SCOPE)
+endfunction()
+
+run(help ${PROGRAM} --help)
+run(version ${PROGRAM} --version)
+string(STRIP "${version}" version)
+# Lintian's way of looking for faults in a page: any message fails.
+run(ignored env LC_ALL=C.UTF-8 MANROFFSEQ= MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z ${PAGE})
+# Wide enough that no line is broken, in plain ASCII.
+run(page env LC_ALL=C MANWIDTH=1000 man -P cat -l ${PAGE})
+message(STATUS "${PROGRAM} --help:\n${help}\nman -l ${PAGE}:\n${page}")
+
+# section(<name> <variable>): the text of the page's section <name>, up to the next heading.
+function(section name variable)
+  string(FIND "${page}" "\n${name}\n" start)
+  if(start EQUAL -1)
+    message(FATAL_ERROR "the page has no section ${name}")
+  endif()
+  string(SUBSTRING "${page}" ${start} -1 text)
+  string(LENGTH "\n${name}\n" length)
+  string(SUBSTRING "${text}" ${length} -1 text)
+  string(REGEX REPLACE "\n[A-Z][A-Z ]*\n.*" "" text "${text}")
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+# Words as they are, whatever the spaces and line breaks between them.
+function(words text variable)
+  string(REGEX REPLACE "[ \t\n]+" " " text "${text}")
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+function(expect_in haystack needle what)
+  string(FIND "${haystack}" "${needle}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${what}: \"${needle}\" is not in the page")
+  endif()
+endfunction()
+
+section(KEYS keys)
+words("${keys}" keys)
+string(REGEX MATCHALL "\n  [^ \n]+ +[^\n]+" listed_keys "\n${help}")
+list(LENGTH listed_keys count)
+if(count LESS 4)
+  message(FATAL_ERROR "--help lists ${count} keys, not the four of the program")
+endif()
+foreach(key IN LISTS listed_keys)
+  words("${key}" key)
+  string(STRIP "${key}" key)
+  expect_in("${keys}" "${key}" "the key of --help")
+endforeach()
+string(REGEX MATCH "Every other key[^\n]*" other_keys "${help}")
+expect_in("${keys}" "${other_keys}" "the other keys")
+
+section(OPTIONS options)
+string(REGEX MATCH "^[^\n]*" usage "${help}")
+string(REGEX MATCHALL "--[a-z]+" listed_options "${usage}")
+foreach(option IN LISTS listed_options)
+  if(NOT options MATCHES "(^|\n) +${option}( |\n)")
+    message(FATAL_ERROR "the option ${option} of --help is no item of OPTIONS")
+  endif()
+endforeach()
+
+section("EXIT STATUS" statuses)
+string(REGEX MATCH "Exit status.*" exit_text "${help}")
+string(REGEX MATCHALL "[0-9]+" listed_statuses "${exit_text}")
+list(REMOVE_DUPLICATES listed_statuses)
+foreach(status IN LISTS listed_statuses)
+  if(NOT statuses MATCHES "(^|\n) +${status} ")
+    message(FATAL_ERROR "the exit status ${status} of --help is no item of EXIT STATUS")
+  endif()
+endforeach()
+
+expect_in("${page}" "\n${version} " "the version")
