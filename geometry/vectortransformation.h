@@ -97,6 +97,8 @@ inline void divideThree(float* v, float length);
 // ---------------------------------------------------------------------------------------
 // cVector2: a point or a direction in the plane.
 // ---------------------------------------------------------------------------------------
+
+/// A point or a direction in the plane: two float components.
 class cVector2 {
 public:
     // -- Construction --
@@ -270,6 +272,8 @@ inline float angleBetween(const cVector2& a, const cVector2& b);
 // ---------------------------------------------------------------------------------------
 // cVector3: a point or a direction in space.
 // ---------------------------------------------------------------------------------------
+
+/// A point or a direction in space: three float components.
 class cVector3 {
 public:
     // -- Construction --
@@ -451,6 +455,8 @@ inline cVector2::cVector2(const cVector3& v) : coord{v.x(), v.y()} {}
 // ---------------------------------------------------------------------------------------
 // cAxisAngle: a rotation by an angle about a unit axis.
 // ---------------------------------------------------------------------------------------
+
+/// A rotation by an angle in radians about a unit axis; planar (about z) when built from an angle alone.
 class cAxisAngle {
 public:
     /// A planar rotation by angle about z: axis exactly (0, 0, 1), dimension 2; the angle is stored unchanged.
@@ -477,6 +483,8 @@ private:
 // ---------------------------------------------------------------------------------------
 // cPlane: a plane through point with unit normal; also read as a line (point, direction).
 // ---------------------------------------------------------------------------------------
+
+/// A plane through point with unit normal; the same two vectors also serve as a line (point, direction).
 class cPlane {
 public:
     /// Stores point and normal as given; nothing is normalised, and the queries assume a unit normal.

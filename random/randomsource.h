@@ -45,6 +45,7 @@
 #endif
 #endif
 
+/// A repeatable 32-bit linear congruential generator and its draws; a copy carries on the same sequence.
 class cRandomSource {
 public:
     // -- Seeding --
