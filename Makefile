@@ -29,6 +29,8 @@ VALGRIND_PACKAGES := $(TEST_PACKAGES) valgrind
 # qemu-user to run what they build.
 DETERMINISM_PACKAGES := cmake ninja-build g++ clang g++-aarch64-linux-gnu g++-s390x-linux-gnu \
                         g++-powerpc64le-linux-gnu qemu-user
+# For the API reference: Doxygen.
+DOCS_PACKAGES := doxygen
 # Added for the source checks, which see the benchmarks too, with clang++'s compile commands.
 LINT_PACKAGES := $(BENCH_PACKAGES) clang clang-format clang-tidy
 
@@ -68,7 +70,7 @@ cmake --preset $(1) $(CONFIGURE_ARGS_$(1))
 endef
 
 .PHONY: all help build run test test-release test-sanitize test-tsan test-determinism fuzz test-valgrind \
-        bench bench-build bench-viewer lint install dist package clean
+        bench bench-build bench-viewer lint docs install dist package clean
 
 all: build
 
@@ -86,6 +88,7 @@ help:
 	@echo "make bench             the libraries beside GLM and <random>, with the table of ratios"
 	@echo "make bench-build       build the benchmarks without running them"
 	@echo "make bench-viewer      the program's frames and processor time under a private Xvfb"
+	@echo "make docs              the API reference from the public headers, in build-docs/html/index.html"
 	@echo "make install           install a Release build under PREFIX (/usr/local; make install PREFIX=/opt/vantrel)"
 	@echo "make dist              write vantrel-$(VERSION).tar.gz, the tracked files of the last commit"
 	@echo "make package           write the Debian packages vantrel_$(VERSION)_$(ARCH).deb and libvantrel-dev_$(VERSION)_$(ARCH).deb"
@@ -159,6 +162,14 @@ test-determinism:
 lint:
 	$(call configure-preset,lint,$(LINT_PACKAGES))
 	scripts/lint build-lint
+
+# The API reference from the briefs of the two public headers (docs/Doxyfile), in build-docs/html. Under CI a
+# Doxygen warning fails it.
+docs:
+	scripts/ensure-packages $(DOCS_PACKAGES)
+	rm -rf build-docs
+	VANTREL_VERSION=$(VERSION) DOXYGEN_WARN_AS_ERROR=$(if $(CI),YES,NO) doxygen docs/Doxyfile
+	@echo "make docs: wrote build-docs/html/index.html"
 
 # The program, the headers, the libraries, the CMake package and vantrel.pc under PREFIX, from a Release build
 # of their own without tests (the release preset, in build-release/).
