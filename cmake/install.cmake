@@ -77,7 +77,8 @@ add_custom_target(vantrel_compressed_documents ALL DEPENDS ${vantrel_compressed}
 # The copyright file in Debian's machine-readable format, its licence text that of LICENSE ("Expat" is Debian's
 # name for the MIT licence).
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" copyright_line "${licence}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" copyright_notice "${licence}")
 set(copyright_holders ${CMAKE_MATCH_1})
 string(REGEX REPLACE "^.*\n\n(Permission)" "\\1" licence_text "${licence}")
 string(STRIP "${licence_text}" licence_text)
