@@ -33,6 +33,16 @@ DETERMINISM_PACKAGES := cmake ninja-build g++ clang g++-aarch64-linux-gnu g++-s3
 DOCS_PACKAGES := doxygen
 # Added for the source checks, which see the benchmarks too, with clang++'s compile commands.
 LINT_PACKAGES := $(BENCH_PACKAGES) clang clang-format clang-tidy
+# For the program in the browser: emscripten (with Debian's node, which runs its tools), and Debian's python3,
+# whose http.server serves the page.
+WEB_PACKAGES := cmake ninja-build emscripten nodejs python3
+# Added for the test in the browser: Chromium, and the WebSocket client through which the test speaks Chromium's
+# DevTools protocol.
+WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium python3-websocket
+# Debian's python3, the one that python3-websocket installs for (another python3 may come first on PATH).
+PYTHON := /usr/bin/python3
+# The port of 127.0.0.1 on which `make run-web` serves the page.
+WEB_PORT ?= 8000
 
 # Where `make install` puts the program and the libraries.
 PREFIX ?= /usr/local
@@ -56,6 +66,7 @@ CONFIGURE_ARGS_release  = -DVANTREL_WERROR=$(WERROR)
 CONFIGURE_ARGS_test-release = -DVANTREL_WERROR=$(WERROR)
 # The packages' build takes its settings from cmake/debian-package.cmake, as the package test does.
 CONFIGURE_ARGS_package  = -C cmake/debian-package.cmake -DVANTREL_WERROR=$(WERROR)
+CONFIGURE_ARGS_web      = -DVANTREL_WERROR=$(WERROR)
 
 # The one rule every target builds with: install PACKAGES, configure PRESET, then build it whole or only TARGETS.
 #   $(call build-preset,PRESET,PACKAGES[,TARGETS])
@@ -70,7 +81,7 @@ cmake --preset $(1) $(CONFIGURE_ARGS_$(1))
 endef
 
 .PHONY: all help build run test test-release test-sanitize test-tsan test-determinism fuzz test-valgrind \
-        bench bench-build bench-viewer lint docs install dist package clean
+        bench bench-build bench-viewer lint docs install dist package web run-web test-web clean
 
 all: build
 
@@ -92,6 +103,9 @@ help:
 	@echo "make install           install a Release build under PREFIX (/usr/local; make install PREFIX=/opt/vantrel)"
 	@echo "make dist              write vantrel-$(VERSION).tar.gz, the tracked files of the last commit"
 	@echo "make package           write the Debian packages vantrel_$(VERSION)_$(ARCH).deb and libvantrel-dev_$(VERSION)_$(ARCH).deb"
+	@echo "make web               build the program for the browser: build-web/vantrel.html with its .js and .wasm"
+	@echo "make run-web           build it and serve build-web/ on http://127.0.0.1:WEB_PORT (8000) to open in a browser"
+	@echo "make test-web          build it and test it in headless Chromium (keys, screenshots, frame rate)"
 	@echo "make clean             remove every build directory"
 
 build:
@@ -195,6 +209,25 @@ package:
 	cd build-package/package && cp $(DEBS) ../..
 	for deb in $(DEBS); do dpkg-deb --info $$deb && dpkg-deb --contents $$deb || exit 1; done
 	@echo "make package: wrote $(DEBS)"
+
+# The program for the browser, built by emscripten from the desktop program's sources (the web preset, in
+# build-web/). emscripten's tools at -O1 and above need Debian's node modules, which a node that is not Debian's
+# does not find by itself.
+web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web:
+	$(call build-preset,web,$(WEB_PACKAGES))
+	@cd build-web && for f in vantrel.wasm vantrel.js; do \
+	  echo "make web: $$f $$(wc -c < $$f) bytes, $$(gzip -9 -c $$f | wc -c) gzipped"; done
+
+# Serves the page on 127.0.0.1 until interrupted (the page does not run from file://).
+run-web: web
+	@echo "make run-web: open http://127.0.0.1:$(WEB_PORT)/vantrel.html (Ctrl-C stops the server)"
+	cd build-web && $(PYTHON) -m http.server --bind 127.0.0.1 $(WEB_PORT)
+
+# The page in headless Chromium, served on a free port and driven through the DevTools protocol.
+test-web: web
+	scripts/ensure-packages $(WEB_TEST_PACKAGES)
+	$(PYTHON) tests/viewer_web_test.py build-web
 
 clean:
 	rm -rf build/ build-*/
