@@ -31,8 +31,9 @@ DETERMINISM_PACKAGES := cmake ninja-build g++ clang g++-aarch64-linux-gnu g++-s3
                         g++-powerpc64le-linux-gnu qemu-user
 # For the API reference: Doxygen.
 DOCS_PACKAGES := doxygen
-# Added for the source checks, which see the benchmarks too, with clang++'s compile commands.
-LINT_PACKAGES := $(BENCH_PACKAGES) clang clang-format clang-tidy
+# Added for the source checks, which see the benchmarks too, with clang++'s compile commands, and the web layer,
+# with emscripten's headers.
+LINT_PACKAGES := $(BENCH_PACKAGES) clang clang-format clang-tidy emscripten
 # For the program in the browser: emscripten (with Debian's node, which runs its tools), and Debian's python3,
 # whose http.server serves the page.
 WEB_PACKAGES := cmake ninja-build emscripten nodejs python3
