@@ -38,6 +38,8 @@ RATE_SECONDS = 5.0
 # The frame rate's band: at most 50 frames a second (a frame lasts at least 20 ms), and a little less when the
 # timers fire a millisecond late; the upper bound allows for the frame counted at either end.
 RATE_BAND = (45.0, 50.5)
+# Paused, the page's scripts may run for less than this in a second (the DevTools calls themselves take a little).
+PAUSED_SCRIPT_SECONDS = 0.002
 
 
 class Failure(Exception):
@@ -149,7 +151,7 @@ class Browser:
                                                   timeout=START_SECONDS)
         self.next_id = 0
         self.errors = []
-        for domain in ("Page", "Runtime", "Log"):
+        for domain in ("Page", "Runtime", "Log", "Performance"):
             self.call(f"{domain}.enable")
 
     def close(self):
@@ -182,6 +184,11 @@ class Browser:
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
         check("exceptionDetails" not in result, f"{expression}: {result.get('exceptionDetails')}")
         return result["result"].get("value")
+
+    def script_seconds(self):
+        """The time the page's scripts have run on its main thread so far."""
+        metrics = self.call("Performance.getMetrics")["metrics"]
+        return next(m["value"] for m in metrics if m["name"] == "ScriptDuration")
 
     def press(self, key, code, key_code):
         # GLUT's key handler reads the key's code from keyCode, which windowsVirtualKeyCode gives.
@@ -288,16 +295,21 @@ def run(page, browser):
     page.press("a")
     paused = page.still_frames()
     first = page.canvas()
+    script_before = browser.script_seconds()
     time.sleep(1)
+    script_time = browser.script_seconds() - script_before
     second = page.canvas()
     check(first.differing(second) == 0, f"paused, two screenshots a second apart differ in "
                                         f"{first.differing(second)} pixels")
     check(page.frames() == paused, "paused, frames are drawn")
+    # No timer runs while paused: the page's scripts take no time at all (animating, some 30 ms a second).
+    check(script_time < PAUSED_SCRIPT_SECONDS, f"paused, the page's scripts ran for {script_time * 1000:.1f} ms "
+                                               "in a second")
     check_picture(first, paused)
     if os.environ.get("VANTREL_WEB_PNG"):
         with open(os.environ["VANTREL_WEB_PNG"], "wb") as file:
             file.write(browser.screenshot("body"))
-    print("ok: paused, nothing is drawn")
+    print(f"ok: paused, nothing is drawn and the page's scripts ran for {script_time * 1000:.1f} ms in a second")
 
     page.press("space")
     wait_for(lambda: page.frames() == paused + 1, "the step after space")
