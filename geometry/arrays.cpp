@@ -1,0 +1,435 @@
+// The array operations transformPoints and normalizeEach: portable, SSE2 and AVX2 forms, and the choice of form.
+
+#include "geometry/vectortransformation.h"
+
+#include <atomic>
+#include <cstddef>
+#include <limits>
+#include <type_traits>
+
+// The AVX2 forms of the array operations, chosen at run time, where the compiler can build them for AVX2 alone.
+#if VANTREL_USE_SSE2 && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VANTREL_HAVE_AVX2_FORM 1
+#include <immintrin.h>
+#else
+#define VANTREL_HAVE_AVX2_FORM 0
+#endif
+
+// -- Array operations --
+//
+// Each form works on several elements at a time and performs, for every element, the IEEE operations of the single
+// operation in the same order, so its bits are those of the single operation. Elements left over after the last
+// whole block, and blocks holding an element outside the usual range, take the single operation itself.
+
+namespace {
+
+using vectortransformation_detail::ArrayForm;
+
+ArrayForm fastestForm() {
+#if VANTREL_HAVE_AVX2_FORM
+    __builtin_cpu_init();  // safe even before the run-time library has set up its processor data
+    if (__builtin_cpu_supports("avx2")) return ArrayForm::avx2;
+#endif
+    return VANTREL_USE_SSE2 ? ArrayForm::sse2 : ArrayForm::portable;
+}
+
+// The form every call takes: the fastest the processor runs unless useArrayForm chose another.
+std::atomic<ArrayForm>& chosenForm() {
+    static std::atomic<ArrayForm> form(fastestForm());
+    return form;
+}
+
+// -- The portable forms: the single operations, with the matrix copied once so that no store can change it.
+
+void transformPointsPortable(const cMatrix2& m, const cVector2* in, cVector2* out, std::size_t count) {
+    const cMatrix2 copy = m;
+    for (std::size_t i = 0; i < count; ++i) out[i] = vectortransformation_detail::transformPortable(copy, in[i]);
+}
+
+void transformPointsPortable(const cMatrix3& m, const cVector3* in, cVector3* out, std::size_t count) {
+    const cMatrix3 copy = m;
+    for (std::size_t i = 0; i < count; ++i) out[i] = vectortransformation_detail::transformPortable(copy, in[i]);
+}
+
+template <class Vector>
+void normalizeEachPortable(Vector* v, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) v[i].normalize();
+}
+
+#if VANTREL_USE_SSE2
+// -- SSE2: four elements a block, their components transposed into one register of four floats each and widened
+// to two registers of two doubles.
+
+// The vectors' components as one array of floats: a vector holds nothing but its components.
+static_assert(std::is_standard_layout<cVector2>::value && sizeof(cVector2) == 2 * sizeof(float), "packed cVector2");
+static_assert(std::is_standard_layout<cVector3>::value && sizeof(cVector3) == 3 * sizeof(float), "packed cVector3");
+const float* floatsOf(const void* vectors) { return static_cast<const float*>(vectors); }
+float* floatsOf(void* vectors) { return static_cast<float*>(vectors); }
+
+// Four points (x, y) as their four x and their four y.
+struct Planar2 {
+    __m128 x, y;
+};
+
+Planar2 loadPlanar(const cVector2* v) {
+    const __m128 a = _mm_loadu_ps(floatsOf(v)), b = _mm_loadu_ps(floatsOf(v) + 4);  // x0 y0 x1 y1, x2 y2 x3 y3
+    return {_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
+void storePlanar(const Planar2& p, cVector2* v) {
+    _mm_storeu_ps(floatsOf(v), _mm_unpacklo_ps(p.x, p.y));
+    _mm_storeu_ps(floatsOf(v) + 4, _mm_unpackhi_ps(p.x, p.y));
+}
+
+// Four points (x, y, z) as their four x, four y and four z.
+struct Planar3 {
+    __m128 x, y, z;
+};
+
+Planar3 loadPlanar(const cVector3* v) {
+    const float* f = floatsOf(v);
+    const __m128 a = _mm_loadu_ps(f), b = _mm_loadu_ps(f + 4), c = _mm_loadu_ps(f + 8);  // x0 y0 z0 x1 ...
+    const __m128 x2y2x3y3 = _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 1, 3, 2));
+    const __m128 y0z0y1z1 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 2, 1));
+    return {_mm_shuffle_ps(a, x2y2x3y3, _MM_SHUFFLE(2, 0, 3, 0)),
+            _mm_shuffle_ps(y0z0y1z1, x2y2x3y3, _MM_SHUFFLE(3, 1, 2, 0)),
+            _mm_shuffle_ps(y0z0y1z1, c, _MM_SHUFFLE(3, 0, 3, 1))};
+}
+
+void storePlanar(const Planar3& p, cVector3* v) {
+    float* f = floatsOf(v);
+    const __m128 x0x2y0y2 = _mm_shuffle_ps(p.x, p.y, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 y1y3z1z3 = _mm_shuffle_ps(p.y, p.z, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 z0z2x1x3 = _mm_shuffle_ps(p.z, p.x, _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storeu_ps(f, _mm_shuffle_ps(x0x2y0y2, z0z2x1x3, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm_storeu_ps(f + 4, _mm_shuffle_ps(y1y3z1z3, x0x2y0y2, _MM_SHUFFLE(3, 1, 2, 0)));
+    _mm_storeu_ps(f + 8, _mm_shuffle_ps(z0z2x1x3, y1y3z1z3, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// Floats 0–1 and 2–3 of v widened exactly to double.
+__m128d widenLow(__m128 v) { return _mm_cvtps_pd(v); }
+__m128d widenHigh(__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); }
+// Two pairs of doubles rounded to four floats.
+__m128 narrow(__m128d low, __m128d high) { return _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)); }
+
+// The cells of rows 0 to rows − 1 of a matrix, each widened to double in both halves of a register.
+template <int rows, int columns>
+struct WideCells {
+    __m128d cell[rows][columns];
+
+    explicit WideCells(const float (*m)[columns]) {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) cell[r][c] = _mm_set1_pd(m[r][c]);
+    }
+};
+
+// One row of the transforms of two points x, y: (x·m(r,0) + y·m(r,1)) + m(r,2), as transformSse2 sums it.
+__m128d transformRow(const __m128d* row, __m128d x, __m128d y) {
+    return _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, row[0]), _mm_mul_pd(y, row[1])), row[2]);
+}
+
+// One row of the transforms of two points x, y, z: ((x·m(r,0) + y·m(r,1)) + z·m(r,2)) + m(r,3).
+__m128d transformRow(const __m128d* row, __m128d x, __m128d y, __m128d z) {
+    return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(x, row[0]), _mm_mul_pd(y, row[1])), _mm_mul_pd(z, row[2])),
+                      row[3]);
+}
+
+void transformPointsSse2(const cMatrix2& m, const cVector2* in, cVector2* out, std::size_t count) {
+    const WideCells<2, 3> w(m.m);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Planar2 p = loadPlanar(in + i);
+        const __m128d x01 = widenLow(p.x), x23 = widenHigh(p.x), y01 = widenLow(p.y), y23 = widenHigh(p.y);
+        storePlanar({narrow(transformRow(w.cell[0], x01, y01), transformRow(w.cell[0], x23, y23)),
+                     narrow(transformRow(w.cell[1], x01, y01), transformRow(w.cell[1], x23, y23))},
+                    out + i);
+    }
+    const cMatrix2 copy = m;
+    for (; i < count; ++i) out[i] = vectortransformation_detail::transformSse2(copy, in[i]);
+}
+
+void transformPointsSse2(const cMatrix3& m, const cVector3* in, cVector3* out, std::size_t count) {
+    const WideCells<3, 4> w(m.m);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Planar3 p = loadPlanar(in + i);
+        const __m128d x01 = widenLow(p.x), x23 = widenHigh(p.x), y01 = widenLow(p.y), y23 = widenHigh(p.y);
+        const __m128d z01 = widenLow(p.z), z23 = widenHigh(p.z);
+        storePlanar({narrow(transformRow(w.cell[0], x01, y01, z01), transformRow(w.cell[0], x23, y23, z23)),
+                     narrow(transformRow(w.cell[1], x01, y01, z01), transformRow(w.cell[1], x23, y23, z23)),
+                     narrow(transformRow(w.cell[2], x01, y01, z01), transformRow(w.cell[2], x23, y23, z23))},
+                    out + i);
+    }
+    const cMatrix3 copy = m;
+    for (; i < count; ++i) out[i] = vectortransformation_detail::transformSse2(copy, in[i]);
+}
+
+// The lanes whose float length does not count as zero, as a mask. The other lanes divide by a length that counts
+// as zero, and their quotients give way to the fall-back.
+__m128 usable(__m128 lengths) { return _mm_cmpge_ps(lengths, _mm_set1_ps(vectortransformation_detail::LEAST_LENGTH)); }
+
+// True when a length is infinite: such a block takes the single operation for each of its elements.
+bool anyInfinite(__m128 lengths) {
+    return _mm_movemask_ps(_mm_cmpeq_ps(lengths, _mm_set1_ps(std::numeric_limits<float>::infinity()))) != 0;
+}
+
+// sqrt(x² + y²) of four vectors in double, rounded to float, as magnitude() forms it.
+__m128 lengths(const Planar2& p) {
+    const __m128d x01 = widenLow(p.x), x23 = widenHigh(p.x), y01 = widenLow(p.y), y23 = widenHigh(p.y);
+    return narrow(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(x01, x01), _mm_mul_pd(y01, y01))),
+                  _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(x23, x23), _mm_mul_pd(y23, y23))));
+}
+
+// sqrt((x² + y²) + z²) of four vectors in double, rounded to float, as magnitude() forms it.
+__m128 lengths(const Planar3& p) {
+    const __m128d x01 = widenLow(p.x), x23 = widenHigh(p.x), y01 = widenLow(p.y), y23 = widenHigh(p.y);
+    const __m128d z01 = widenLow(p.z), z23 = widenHigh(p.z);
+    const __m128d sum01 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x01, x01), _mm_mul_pd(y01, y01)), _mm_mul_pd(z01, z01));
+    const __m128d sum23 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x23, x23), _mm_mul_pd(y23, y23)), _mm_mul_pd(z23, z23));
+    return narrow(_mm_sqrt_pd(sum01), _mm_sqrt_pd(sum23));
+}
+
+// x / length where the length is usable, else the fall-back's x, 1; and y / length or 0.
+__m128 fallBackX(__m128 usable, __m128 quotient) {
+    return _mm_or_ps(_mm_and_ps(usable, quotient), _mm_andnot_ps(usable, _mm_set1_ps(1.0f)));
+}
+__m128 fallBackZero(__m128 usable, __m128 quotient) { return _mm_and_ps(usable, quotient); }
+
+void normalizeEachSse2(cVector2* v, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Planar2 p = loadPlanar(v + i);
+        const __m128 l = lengths(p);
+        if (anyInfinite(l)) {
+            normalizeEachPortable(v + i, 4);
+            continue;
+        }
+        const __m128 u = usable(l);
+        storePlanar({fallBackX(u, _mm_div_ps(p.x, l)), fallBackZero(u, _mm_div_ps(p.y, l))}, v + i);
+    }
+    normalizeEachPortable(v + i, count - i);
+}
+
+void normalizeEachSse2(cVector3* v, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Planar3 p = loadPlanar(v + i);
+        const __m128 l = lengths(p);
+        if (anyInfinite(l)) {
+            normalizeEachPortable(v + i, 4);
+            continue;
+        }
+        const __m128 u = usable(l);
+        storePlanar({fallBackX(u, _mm_div_ps(p.x, l)), fallBackZero(u, _mm_div_ps(p.y, l)),
+                     fallBackZero(u, _mm_div_ps(p.z, l))},
+                    v + i);
+    }
+    normalizeEachPortable(v + i, count - i);
+}
+#endif  // VANTREL_USE_SSE2
+
+#if VANTREL_HAVE_AVX2_FORM
+// -- AVX2, chosen at run time on processors that have it: the doubles four to a register, the blocks and
+// transposes of SSE2 except in the plane transform, which needs none. Compiled for AVX2 alone (no fused
+// multiply-add, which the library never uses). Each form clears the registers' upper halves (vzeroupper) before
+// the SSE2 form takes the last elements: SSE2 code that runs while they are dirty, there and in the caller, is
+// slowed down, by about 110 ns a call as measured here, and g++ 12 left the clearing out before the jump to the
+// SSE2 form of the plane transform.
+#define VANTREL_AVX2 __attribute__((target("avx2")))
+
+VANTREL_AVX2 __m256d widen(__m128 v) { return _mm256_cvtps_pd(v); }
+
+// Cell (r, c) of m widened to double in all four lanes.
+template <class Matrix>
+VANTREL_AVX2 __m256d wideCell(const Matrix& m, int r, int c) {
+    return _mm256_set1_pd(m.m[r][c]);
+}
+
+// A row of four point transforms, summed as transformSse2 sums it, rounded to float.
+VANTREL_AVX2 __m128 transformRow(__m256d x, __m256d y, __m256d z, __m256d m0, __m256d m1, __m256d m2, __m256d m3) {
+    return _mm256_cvtpd_ps(_mm256_add_pd(
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m0), _mm256_mul_pd(y, m1)), _mm256_mul_pd(z, m2)), m3));
+}
+
+// Eight floats from the four of the first block and the four of the second.
+VANTREL_AVX2 __m256 joined(__m128 first, __m128 second) { return _mm256_set_m128(second, first); }
+
+// Two points a register as they lie in memory, (x0, y0, x1, y1) widened: their products with the rows' first two
+// cells summed pairwise give (x, y) of both results in place, so that nothing is transposed.
+VANTREL_AVX2 void transformPointsAvx2(const cMatrix2& m, const cVector2* in, cVector2* out, std::size_t count) {
+    const __m256d row0 = _mm256_setr_pd(m.m[0][0], m.m[0][1], m.m[0][0], m.m[0][1]);
+    const __m256d row1 = _mm256_setr_pd(m.m[1][0], m.m[1][1], m.m[1][0], m.m[1][1]);
+    const __m256d translation = _mm256_setr_pd(m.m[0][2], m.m[1][2], m.m[0][2], m.m[1][2]);
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const __m256d p = _mm256_cvtps_pd(_mm_loadu_ps(floatsOf(in + i)));
+        // (x0·m00 + y0·m01, x0·m10 + y0·m11, the same for point 1)
+        const __m256d sums = _mm256_hadd_pd(_mm256_mul_pd(p, row0), _mm256_mul_pd(p, row1));
+        _mm_storeu_ps(floatsOf(out + i), _mm256_cvtpd_ps(_mm256_add_pd(sums, translation)));
+    }
+    _mm256_zeroupper();
+    transformPointsSse2(m, in + i, out + i, count - i);
+}
+
+VANTREL_AVX2 void transformPointsAvx2(const cMatrix3& m, const cVector3* in, cVector3* out, std::size_t count) {
+    const __m256d m00 = wideCell(m, 0, 0), m01 = wideCell(m, 0, 1), m02 = wideCell(m, 0, 2), m03 = wideCell(m, 0, 3);
+    const __m256d m10 = wideCell(m, 1, 0), m11 = wideCell(m, 1, 1), m12 = wideCell(m, 1, 2), m13 = wideCell(m, 1, 3);
+    const __m256d m20 = wideCell(m, 2, 0), m21 = wideCell(m, 2, 1), m22 = wideCell(m, 2, 2), m23 = wideCell(m, 2, 3);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Planar3 p = loadPlanar(in + i);
+        const __m256d x = widen(p.x), y = widen(p.y), z = widen(p.z);
+        storePlanar({transformRow(x, y, z, m00, m01, m02, m03), transformRow(x, y, z, m10, m11, m12, m13),
+                     transformRow(x, y, z, m20, m21, m22, m23)},
+                    out + i);
+    }
+    _mm256_zeroupper();
+    transformPointsSse2(m, in + i, out + i, count - i);
+}
+
+// Eight float lengths from the sums of squares of two blocks, each square root and rounding as magnitude()'s.
+VANTREL_AVX2 __m256 lengthsFromSums(__m256d first, __m256d second) {
+    return joined(_mm256_cvtpd_ps(_mm256_sqrt_pd(first)), _mm256_cvtpd_ps(_mm256_sqrt_pd(second)));
+}
+
+VANTREL_AVX2 __m256d squares(__m128 x, __m128 y) {
+    const __m256d wx = widen(x), wy = widen(y);
+    return _mm256_add_pd(_mm256_mul_pd(wx, wx), _mm256_mul_pd(wy, wy));
+}
+
+VANTREL_AVX2 __m256d squares(__m128 x, __m128 y, __m128 z) {
+    const __m256d wz = widen(z);
+    return _mm256_add_pd(squares(x, y), _mm256_mul_pd(wz, wz));
+}
+
+VANTREL_AVX2 bool anyInfinite(__m256 lengths) {
+    const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+    return _mm256_movemask_ps(_mm256_cmp_ps(lengths, infinity, _CMP_EQ_OQ)) != 0;
+}
+
+// As usable, eight lanes.
+VANTREL_AVX2 __m256 usable(__m256 lengths) {
+    return _mm256_cmp_ps(lengths, _mm256_set1_ps(vectortransformation_detail::LEAST_LENGTH), _CMP_GE_OS);
+}
+
+// quotient where the length is usable, otherwise fallBack.
+VANTREL_AVX2 __m256 orFallBack(__m256 usable, __m256 quotient, float fallBack) {
+    return _mm256_blendv_ps(_mm256_set1_ps(fallBack), quotient, usable);
+}
+
+VANTREL_AVX2 void normalizeEachAvx2(cVector2* v, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const Planar2 first = loadPlanar(v + i), second = loadPlanar(v + i + 4);
+        const __m256 l = lengthsFromSums(squares(first.x, first.y), squares(second.x, second.y));
+        if (anyInfinite(l)) {
+            normalizeEachPortable(v + i, 8);
+            continue;
+        }
+        const __m256 u = usable(l);
+        const __m256 x = orFallBack(u, _mm256_div_ps(joined(first.x, second.x), l), 1.0f);
+        const __m256 y = orFallBack(u, _mm256_div_ps(joined(first.y, second.y), l), 0.0f);
+        storePlanar({_mm256_castps256_ps128(x), _mm256_castps256_ps128(y)}, v + i);
+        storePlanar({_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1)}, v + i + 4);
+    }
+    _mm256_zeroupper();
+    normalizeEachSse2(v + i, count - i);
+}
+
+VANTREL_AVX2 void normalizeEachAvx2(cVector3* v, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const Planar3 first = loadPlanar(v + i), second = loadPlanar(v + i + 4);
+        const __m256 l = lengthsFromSums(squares(first.x, first.y, first.z), squares(second.x, second.y, second.z));
+        if (anyInfinite(l)) {
+            normalizeEachPortable(v + i, 8);
+            continue;
+        }
+        const __m256 u = usable(l);
+        const __m256 x = orFallBack(u, _mm256_div_ps(joined(first.x, second.x), l), 1.0f);
+        const __m256 y = orFallBack(u, _mm256_div_ps(joined(first.y, second.y), l), 0.0f);
+        const __m256 z = orFallBack(u, _mm256_div_ps(joined(first.z, second.z), l), 0.0f);
+        storePlanar({_mm256_castps256_ps128(x), _mm256_castps256_ps128(y), _mm256_castps256_ps128(z)}, v + i);
+        storePlanar({_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1), _mm256_extractf128_ps(z, 1)}, v + i + 4);
+    }
+    _mm256_zeroupper();
+    normalizeEachSse2(v + i, count - i);
+}
+#endif  // VANTREL_HAVE_AVX2_FORM
+
+}  // namespace
+
+namespace vectortransformation_detail {
+
+bool useArrayForm(ArrayForm form) {
+    const ArrayForm fastest = fastestForm();
+    if (form == ArrayForm::automatic) form = fastest;
+    const bool available = form == ArrayForm::portable || (form == ArrayForm::sse2 && VANTREL_USE_SSE2) ||
+                           (form == ArrayForm::avx2 && fastest == ArrayForm::avx2);
+    if (available) chosenForm().store(form, std::memory_order_relaxed);
+    return available;
+}
+
+}  // namespace vectortransformation_detail
+
+// Each call takes the chosen form for all its elements.
+
+void transformPoints(const cMatrix2& m, const cVector2* in, cVector2* out, std::size_t count) {
+    switch (chosenForm().load(std::memory_order_relaxed)) {
+#if VANTREL_HAVE_AVX2_FORM
+        case ArrayForm::avx2:
+            return transformPointsAvx2(m, in, out, count);
+#endif
+#if VANTREL_USE_SSE2
+        case ArrayForm::sse2:
+            return transformPointsSse2(m, in, out, count);
+#endif
+        default:
+            return transformPointsPortable(m, in, out, count);
+    }
+}
+
+void transformPoints(const cMatrix3& m, const cVector3* in, cVector3* out, std::size_t count) {
+    switch (chosenForm().load(std::memory_order_relaxed)) {
+#if VANTREL_HAVE_AVX2_FORM
+        case ArrayForm::avx2:
+            return transformPointsAvx2(m, in, out, count);
+#endif
+#if VANTREL_USE_SSE2
+        case ArrayForm::sse2:
+            return transformPointsSse2(m, in, out, count);
+#endif
+        default:
+            return transformPointsPortable(m, in, out, count);
+    }
+}
+
+void normalizeEach(cVector2* v, std::size_t count) {
+    switch (chosenForm().load(std::memory_order_relaxed)) {
+#if VANTREL_HAVE_AVX2_FORM
+        case ArrayForm::avx2:
+            return normalizeEachAvx2(v, count);
+#endif
+#if VANTREL_USE_SSE2
+        case ArrayForm::sse2:
+            return normalizeEachSse2(v, count);
+#endif
+        default:
+            return normalizeEachPortable(v, count);
+    }
+}
+
+void normalizeEach(cVector3* v, std::size_t count) {
+    switch (chosenForm().load(std::memory_order_relaxed)) {
+#if VANTREL_HAVE_AVX2_FORM
+        case ArrayForm::avx2:
+            return normalizeEachAvx2(v, count);
+#endif
+#if VANTREL_USE_SSE2
+        case ArrayForm::sse2:
+            return normalizeEachSse2(v, count);
+#endif
+        default:
+            return normalizeEachPortable(v, count);
+    }
+}
