@@ -29,8 +29,8 @@
 // Small operations are defined inline (here, or in detail/vectortransformation_simd.h, which
 // this header includes at its end) only where floating-point contraction cannot change their
 // result: a product of two floats is exact in double, so a fused multiply-add leaves sums of
-// such products unchanged. Longer chains of double arithmetic live in the .cpp, which is
-// compiled with -ffp-contract=off. A single +, −, ·, / of two floats is
+// such products unchanged. Longer chains of double arithmetic live in the library's sources
+// in geometry/, which are compiled with -ffp-contract=off. A single +, −, ·, / of two floats is
 // written in float: double carries more than twice float's precision, so the operation in
 // double rounded to float gives the same bits as the float operation.
 #ifndef VANTREL_GEOMETRY_VECTORTRANSFORMATION_H
@@ -64,35 +64,8 @@ class cMatrix2;
 class cMatrix3;
 class cAxisAngle;
 
-namespace vectortransformation_detail {
-/// The zero rule: true unless |value| is at least the double 0.00001; a NaN counts as zero.
-inline bool countsAsZero(double value) { return !(std::fabs(value) >= 0.00001); }
-/// The least float that does not count as zero (the float nearest 0.00001 lies just below 0.00001).
-constexpr float LEAST_LENGTH = 0x1.4f8b5ap-17f;
-
-/// True when value, not 0 and not NaN, lies outside the normal floats (below 2^−126 or above the largest float in
-/// magnitude): where a float intermediate of this size overflowed to infinity or underflowed to a subnormal or 0.
-inline bool outsideNormalFloats(double value) {
-    const double magnitude = std::fabs(value);
-    return magnitude > 0.0 && !(magnitude >= 0x1p-126 && magnitude <= 0x1.fffffep127);
-}
-/// True unless the float length (never negative) is a normal float: also for 0 and NaN.
-inline bool lengthOutsideNormalFloats(float length) { return !(length >= 0x1p-126f && length <= 0x1.fffffep127f); }
-
-/// v divided by its length where that length overflows a float (or is subnormal): the length and the quotients are
-/// those that floats with no limits of range would give, worked out exactly on v scaled by a power of two, so the
-/// result is the unit vector. Components that are not all finite are divided by the float length as they are.
-/// (Taken and returned by value, so that the caller's vector can stay in registers.)
-cVector2 directionBeyondFloats(cVector2 v);
-cVector3 directionBeyondFloats(cVector3 v);
-
-/// angleBetween of two vectors (dimension components each) where the dot product or a length as a float overflows
-/// or underflows: the angle that floats with no limits of range would give, from the vectors scaled exactly by
-/// powers of two; for components that are not all finite, the angle from the float intermediates as they are.
-float angleBeyondFloats(const float* a, const float* b, int dimension);
-/// v[0], v[1] and v[2] divided by length, each the correctly rounded float quotient.
-inline void divideThree(float* v, float length);
-}  // namespace vectortransformation_detail
+// The zero rule and the helpers that the inline members below call.
+#include "detail/vectortransformation_helpers.h"
 
 // ---------------------------------------------------------------------------------------
 // cVector2: a point or a direction in the plane.

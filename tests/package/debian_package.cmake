@@ -22,6 +22,8 @@ run(cpack --config ${OUTPUT}/build/CPackConfig.cmake -B ${OUTPUT})
 set(doc share/doc/libvantrel-dev)
 set(lib lib/${MULTIARCH})
 set(libvantrel-dev_files include/vantrel/random/randomsource.h include/vantrel/geometry/vectortransformation.h
+    include/vantrel/geometry/detail/vectortransformation_helpers.h
+    include/vantrel/geometry/detail/vectortransformation_simd.h
     ${lib}/libvantrel_random.a ${lib}/libvantrel_geometry.a ${lib}/cmake/vantrel/vantrelConfig.cmake
     ${lib}/cmake/vantrel/vantrelConfigVersion.cmake ${lib}/cmake/vantrel/vantrelTargets.cmake
     ${lib}/pkgconfig/vantrel.pc ${doc}/copyright ${doc}/changelog.gz)
