@@ -23,16 +23,20 @@ double determinant3(const float (&a)[3][3]) {
     return (a[0][0] * cofactor3(a, 0, 0) + a[0][1] * cofactor3(a, 0, 1)) + a[0][2] * cofactor3(a, 0, 2);
 }
 
-// Cofactor C(i, j) of a 4 × 4 matrix: the determinant of the minor without row i and column j (rows and columns kept
-// in their order), negated when i + j is odd.
-double cofactor4(const float (&a)[4][4], int i, int j) {
-    float minor[3][3];
+// The minor of a 4 × 4 matrix without row i and column j, its rows and columns kept in their order.
+void minor4(const float (&a)[4][4], int i, int j, float (&minor)[3][3]) {
     for (int r = 0, mr = 0; r < 4; ++r) {
         if (r == i) continue;
         for (int c = 0, mc = 0; c < 4; ++c)
             if (c != j) minor[mr][mc++] = a[r][c];
         ++mr;
     }
+}
+
+// Cofactor C(i, j) of a 4 × 4 matrix: the determinant of its minor, negated when i + j is odd.
+double cofactor4(const float (&a)[4][4], int i, int j) {
+    float minor[3][3];
+    minor4(a, i, j, minor);
     const double d = determinant3(minor);
     return (i + j) % 2 == 0 ? d : -d;
 }
@@ -43,6 +47,42 @@ double cofactors4(const float (&a)[4][4], double (&cofactor)[4][4]) {
         for (int j = 0; j < 4; ++j) cofactor[i][j] = cofactor4(a, i, j);
     return ((a[0][0] * cofactor[0][0] + a[0][1] * cofactor[0][1]) + a[0][2] * cofactor[0][2]) +
            a[0][3] * cofactor[0][3];
+}
+
+// The expansion of determinant3 with the absolute value of every product, which no rounding can cancel: the sum over
+// all six terms |a(0,σ0)·a(1,σ1)·a(2,σ2)|, the scale against which the rounding errors of the determinant are
+// measured.
+double absoluteExpansion3(const float (&a)[3][3]) {
+    double sum = 0.0;
+    for (int j = 0; j < 3; ++j) {
+        const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+        sum += std::fabs(a[0][j]) * (std::fabs(double(a[1][j1]) * a[2][j2]) + std::fabs(double(a[1][j2]) * a[2][j1]));
+    }
+    return sum;
+}
+
+// The same for a 4 × 4 matrix, along row 0 as cofactors4 expands it.
+double absoluteExpansion4(const float (&a)[4][4]) {
+    double sum = 0.0;
+    for (int j = 0; j < 4; ++j) {
+        float minor[3][3];
+        minor4(a, 0, j, minor);
+        sum += std::fabs(a[0][j]) * absoluteExpansion3(minor);
+    }
+    return sum;
+}
+
+// Whether a matrix whose determinant, formed as above, is det counts as singular for inverse(): when det is no larger
+// than the error that rounding could leave in it had the exact determinant been 0. The products of two floats are
+// exact in double; the roundings after them (the difference in each 3 × 3 cofactor, the multiplication by a cell and
+// the additions of the expansion: four along any term of a 3 × 3 determinant, eight of a 4 × 4 one) leave an error
+// of at most 4 or 8 units of double rounding (2^−53) times absoluteExpansion. 2^−49, twice the larger, also covers
+// the rounding of absoluteExpansion itself. Both sides grow alike with the cells, so the matrix's scale does not
+// decide (a power of two scales both exactly), nor does a translation (the bottom row's zeros remove its terms).
+// A NaN determinant fails the comparison; an infinite one, which only an infinite cell gives, comes with an infinite
+// absoluteExpansion and fails it too.
+bool singularToWorkingPrecision(double det, double absoluteExpansion) {
+    return !(std::fabs(det) > 0x1p-49 * absoluteExpansion);
 }
 
 // A cell of an inverse, cofactor / determinant rounded once. Adding +0 turns a −0 (a zero cofactor over a negative
@@ -176,8 +216,7 @@ float cMatrix2::determinant() const { return static_cast<float>(determinant3(m))
 
 cMatrix2 cMatrix2::inverse() const {
     const double det = determinant3(m);
-    // The zero rule on the float determinant, so that determinant() tells a caller which matrices fall back.
-    if (countsAsZero(static_cast<float>(det))) return cMatrix2();
+    if (singularToWorkingPrecision(det, absoluteExpansion3(m))) return cMatrix2();
     cMatrix2 t;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) t.m[r][c] = inverseCell(cofactor3(m, c, r), det);
@@ -367,7 +406,7 @@ float cMatrix3::determinant() const {
 cMatrix3 cMatrix3::inverse() const {
     double cofactor[4][4];
     const double det = cofactors4(m, cofactor);
-    if (countsAsZero(static_cast<float>(det))) return cMatrix3();
+    if (singularToWorkingPrecision(det, absoluteExpansion4(m))) return cMatrix3();
     cMatrix3 t;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) t.m[r][c] = inverseCell(cofactor[c][r], det);

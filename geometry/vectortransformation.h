@@ -18,8 +18,8 @@
 // - Number rule: components are 32-bit floats; arithmetic is carried in double and rounded
 //   to float where a value is stored in a component, a cell or a float variable. The
 //   briefs name the few places where an intermediate is rounded before further use.
-// - Zero rule: a length, the absolute value of a /= divisor, of a component in roundOff() or
-//   of the determinant in inverse() counts as zero unless it is at least the double 0.00001.
+// - Zero rule: a length, the absolute value of a /= divisor or of a component in roundOff()
+//   counts as zero unless it is at least the double 0.00001.
 //   So the float nearest 0.00001 (just below it) counts as zero, the next float up does not,
 //   and a NaN counts as zero. Normalising a vector whose length counts as zero gives (1, 0)
 //   or (1, 0, 0). PRACTICALLY_ZERO (0.001) is only the tolerance of the orthonormalize
@@ -566,7 +566,8 @@ public:
     /// the cofactors C(i,j) = m(i+1,j+1)·m(i+2,j+2) − m(i+1,j+2)·m(i+2,j+1) (indices mod 3).
     float determinant() const;
     /// General inverse of all nine cells: cell (r,c) = C(c,r) / det in double (both as in determinant()), rounded
-    /// once, a zero cell +0; the identity when determinant() counts as zero.
+    /// once, a zero cell +0; the identity when det is not finite or no larger than rounding can leave of a zero one:
+    /// |det| ≤ 2^−49 times the sum of its six terms' absolute values, so neither scale nor translation decides.
     cMatrix2 inverse() const;
     /// The direction v through the linear part only, no translation: x·m(r,0) + y·m(r,1) in double, rounded once.
     cVector2 transformDirection(const cVector2& v) const {
@@ -693,7 +694,9 @@ public:
     /// rounded once; C(i,j) is ±the determinant of the 3 × 3 minor, formed as cMatrix2::determinant() does.
     float determinant() const;
     /// General inverse of all sixteen cells: cell (r,c) = C(c,r) / det in double (both as in determinant()),
-    /// rounded once, a zero cell +0; the identity when determinant() counts as zero.
+    /// rounded once, a zero cell +0; the identity when det is not finite or no larger than rounding can leave of a
+    /// zero one: |det| ≤ 2^−49 times the sum of its 24 terms' absolute values, so neither scale nor translation
+    /// decides.
     cMatrix3 inverse() const;
     /// The direction v through the linear part only, no translation: (x·m(r,0) + y·m(r,1)) + z·m(r,2) in double,
     /// rounded once.

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -205,30 +207,140 @@ TEST(MatrixInverse, UndoesAScaledTurnThatRigidInverseDoesNot) {
     EXPECT_GT(distance(rigid, p), 1.0f);
 }
 
-// The zero rule on the determinant: it counts as zero unless |det| is at least the double 0.00001.
-TEST(MatrixInverse, IdentityWhenTheDeterminantCountsAsZero) {
-    const float justBelow = 0.00001f;  // the float nearest 0.00001 lies below it
-    const float justAbove = std::nextafter(justBelow, 1.0f);
+namespace {
+
+// Every cell times s.
+template <typename Matrix>
+Matrix scaled(Matrix a, float s) {
+    for (auto& row : a.m)
+        for (float& cell : row) cell *= s;
+    return a;
+}
+
+// inverse() · a is the identity up to the float roundings of the product and of the inverse's cells: each cell within
+// 2^−20 of the largest term |inverse(r,k)·a(k,c)| it sums (at most four terms, each rounded at most twice), so that a
+// cell off by a part in a million of what it sums shows.
+template <typename Matrix>
+void expectInverts(const Matrix& a) {
+    const Matrix inverse = a.inverse();
+    const Matrix product = inverse * a;
+    const int n = static_cast<int>(std::size(a.m));
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            double largestTerm = 0;
+            for (int k = 0; k < n; ++k)
+                largestTerm = std::fmax(largestTerm, std::fabs(double(inverse.m[r][k]) * a.m[k][c]));
+            EXPECT_NEAR(product.m[r][c], r == c ? 1 : 0, std::ldexp(largestTerm, -20))
+                << "cell (" << r << ", " << c << ") of the inverse of " << text(a) << ": " << text(inverse);
+        }
+}
+
+// Rows 0 and 1 as given, row 2 twice row 0: an exactly singular matrix.
+cMatrix2 doubledRow0(float a, float b, float c, float d, float e, float f) {
+    return cMatrix2::fromRows(a, b, c, d, e, f, 2 * a, 2 * b, 2 * c);
+}
+
+cMatrix3 translated(cMatrix3 a, const cVector3& t) {
+    a.translate(t);
+    return a;
+}
+
+}  // namespace
+
+// Invertible matrices are inverted whatever the size of their cells: small and large scalings (a millimetre to a
+// metre and back) and a turn and a small scaling moved far out.
+TEST(MatrixInverse, InvertsMatricesOfAnyScale) {
+    for (float s : {0.02f, 0.0215f, 0.001f, 1e-10f, 1e-30f, 1000.0f, 1e12f}) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(cMatrix3::scaling(s).inverse().m[0][0], static_cast<float>(1.0 / s));
+        expectInverts(cMatrix3::scaling(s));
+        EXPECT_EQ(cMatrix2::scaling(s).inverse().m[1][1], static_cast<float>(1.0 / s));
+        expectInverts(cMatrix2::scaling(s));
+    }
+    expectInverts(cMatrix2::scaling(0.003f));
+    expectInverts(cMatrix3::scaling(0.001f, 1, 1e-6f));
+    expectInverts(translated(cMatrix3::rotationZ(0.3f) * cMatrix3::scaling(0.001f), cVector3(1, -2, 0.5f)));
+    expectInverts(translated(cMatrix3::rotationZ(0.3f) * cMatrix3::scaling(0.001f), cVector3(4e5f, 3e5f, -2e5f)));
+    expectInverts(cMatrix2::translation(cVector2(1e6f, -1e6f)) * cMatrix2::rotation(1.0f) * cMatrix2::scaling(1e-3f));
+}
+
+// Singular to working precision: the determinant is no larger than the rounding of its terms could make a zero one.
+// Exactly singular matrices whose rounded determinants are not 0 fall back, the ones with cells in the thousands
+// included; an exactly invertible matrix just above that bound does not.
+TEST(MatrixInverse, IdentityOnlyWhenSingularToWorkingPrecision) {
+    const float INF = std::numeric_limits<float>::infinity();
     const cMatrix2 singular2[] = {
         cMatrix2::scaling(0),
         cMatrix2::fromRows(1, 2, 5, 2, 4, 6, 0, 0, 1),  // parallel columns
-        cMatrix2::fromRows(justBelow, 0, 0, 0, 1, 0, 0, 0, 1),
-        cMatrix2::fromRows(-justBelow, 0, 0, 0, 1, 0, 0, 0, 1),
+        // Row 2 twice row 0: the rounded determinant is −6.1e-5, 0.24 units of double rounding times the sum of
+        // its terms' absolute values, and 1.95 units in the second.
+        doubledRow0(12345.678f, -9876.54f, 4321, 1111.1f, 2222.2f, -3333.3f),
+        doubledRow0(7821.69f, -226.67f, -4081.42f, -1445.55f, -4326.13f, 658.29f),
         cMatrix2::fromRows(1, 0, 0, 0, NaN, 0, 0, 0, 1),
+        cMatrix2::fromRows(INF, 0, 0, 0, 1, 0, 0, 0, 1),
+        cMatrix2::translation(cVector2(INF, 0)),
     };
     for (const cMatrix2& a : singular2) EXPECT_TRUE(sameBits(a.inverse(), cMatrix2())) << text(a);
-    const cMatrix2 invertible = cMatrix2::fromRows(-justAbove, 0, 0, 0, 1, 0, 0, 0, 1);
-    EXPECT_EQ(invertible.inverse().m[0][0], static_cast<float>(-1.0 / justAbove));
 
     const cMatrix3 singular3[] = {
         cMatrix3::scaling(0),
         cMatrix3::fromRows(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16),
-        cMatrix3::scaling(justBelow, 1, 1),
-        cMatrix3::scaling(0.02f),  // a small uniform scaling: 0.02³ = 8e-6 counts as zero too
+        cMatrix3::scaling(1, 0, 1) * cMatrix3::rotation(cAxisAngle(0.3f, cVector3(0, 1, 1))),
+        // Row 3 twice row 0: the rounded determinant is 2.59 units of double rounding times the terms' sum.
+        cMatrix3::fromRows(-5410.13f, 436.45f, -51.54f, -8977.01f, -9314.02f, 6370.71f, 4011.98f, -7214.30f, 1237.46f,
+                           7658.36f, -272.12f, 6739.96f, 2 * -5410.13f, 2 * 436.45f, 2 * -51.54f, 2 * -8977.01f),
         cMatrix3::fromRows(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, NaN, 1),
+        cMatrix3::scaling(1, INF, 1),
     };
     for (const cMatrix3& a : singular3) EXPECT_TRUE(sameBits(a.inverse(), cMatrix3())) << text(a);
-    EXPECT_EQ(cMatrix3::scaling(1, justAbove, 1).inverse().m[1][1], static_cast<float>(1.0 / justAbove));
+
+    // Determinant exactly 1 and the terms' absolute values summing to 2^49 − 2^26 + 1, so |det| is just above 2^−49
+    // times that sum; the inverse has integer cells, exact.
+    const float big = 16777216;  // 2^24
+    const cMatrix2 unimodular = cMatrix2::fromRows(big - 1, big - 2, 0, big, big - 1, 0, 0, 0, 1);
+    EXPECT_EQ(unimodular.determinant(), 1.0f);
+    EXPECT_TRUE(sameBits(unimodular.inverse(), cMatrix2::fromRows(big - 1, 2 - big, 0, -big, big - 1, 0, 0, 0, 1)))
+        << text(unimodular.inverse());
+}
+
+// The determinant and the cofactors of s·M scale exactly for a power of two s, and so does the test of singularity:
+// the inverse of s·M is the inverse of M divided by s, bit for bit, and a singular M stays singular.
+TEST(MatrixInverse, ScalingByAPowerOfTwoScalesTheInverseExactly) {
+    std::mt19937 engine(5);
+    std::uniform_real_distribution<float> cell(-4, 4);
+    std::vector<cMatrix3> matrices3 = {
+        cMatrix3::rotation(cAxisAngle(0.7f, cVector3(1, 2, 3))) * cMatrix3::scaling(2, 0.5f, 3),
+        translated(cMatrix3::rotationZ(0.3f) * cMatrix3::scaling(0.001f), cVector3(1, -2, 0.5f)),
+        cMatrix3::fromRows(1, 2, 3, 4, 5, 6, 7, 8, 2, 6, 4, 8, 3, 1, 1, 2),
+    };
+    std::vector<cMatrix2> matrices2 = {
+        cMatrix2::rotation(2.2f) * cMatrix2::scaling(-0.75f),
+        cMatrix2::translation(cVector2(3, -5)) * cMatrix2::scaling(0.003f),
+        cMatrix2::fromRows(1, 2, 3, 4, 5, 6, 7, 8, 10),
+    };
+    for (int i = 0; i < 20; ++i) {
+        cMatrix3 a3;
+        for (auto& row : a3.m)
+            for (float& c : row) c = cell(engine);
+        matrices3.push_back(a3);
+        cMatrix2 a2;
+        for (auto& row : a2.m)
+            for (float& c : row) c = cell(engine);
+        matrices2.push_back(a2);
+    }
+    for (int power : {-40, -12, -7, -1, 1, 9, 30}) {
+        const float s = std::ldexp(1.0f, power);
+        for (const cMatrix3& a : matrices3) {
+            const cMatrix3 expected = scaled(a.inverse(), 1 / s);
+            EXPECT_TRUE(sameBits(scaled(a, s).inverse(), expected)) << "2^" << power << " times " << text(a);
+        }
+        for (const cMatrix2& a : matrices2) {
+            const cMatrix2 expected = scaled(a.inverse(), 1 / s);
+            EXPECT_TRUE(sameBits(scaled(a, s).inverse(), expected)) << "2^" << power << " times " << text(a);
+        }
+        const cMatrix2 singular = doubledRow0(12345.678f, -9876.54f, 4321, 1111.1f, 2222.2f, -3333.3f);
+        EXPECT_TRUE(sameBits(scaled(singular, s).inverse(), cMatrix2())) << "2^" << power;
+    }
 }
 
 // -- Matrices: directions --

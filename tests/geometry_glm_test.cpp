@@ -1,6 +1,7 @@
 // Determinants, general inverses and direction transforms beside GLM's determinant, inverse and m * vec(v, 0), on a
 // table of transforms: rotations, scalings, a shear, a translation, their composition, a matrix with a full bottom
-// row, and singular ones. Where the determinant counts as zero our inverse is the identity, while GLM's divides by it.
+// row, and singular ones. Where the matrix is singular our inverse is the identity, while GLM's divides by its
+// determinant.
 #include "geometry/vectortransformation.h"
 #include "tests/support.h"
 

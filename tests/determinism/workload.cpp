@@ -318,7 +318,7 @@ uint64_t rigidInverses() {
 const std::vector<DeterminismSection>& determinismSections() {
     static const std::vector<DeterminismSection> sections = {
         {"EveryOperation", 0xe83834c06d8f4705ull, everyOperation},
-        {"BeyondTheBasics", 0x48cc9fab5f0fae8aull, beyondTheBasics},
+        {"BeyondTheBasics", 0xdf5df241868323c5ull, beyondTheBasics},
         {"UnnormalisedAxisRotations", 0x72ffc897904761caull, unnormalisedAxisRotations},
         {"PlanarRotations", 0xf2bc407cec07424full, planarRotations},
         {"RigidInverses", 0x5912a81669f7b1ebull, rigidInverses},
