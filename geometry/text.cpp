@@ -78,44 +78,57 @@ bool isLetter(int c, char lower, bool upperCase) {
 // fails as before, stores what the extraction stores (0 where no number was read, ±FLT_MAX for one
 // out of float range) and consumes what it consumes, except that a failed spelling (as "inx")
 // loses the letters read up to the failure.
+//
+// Where the stream buffer throws (a failing device), badbit is set as the stream's own extraction sets it, the
+// field keeps its value, and the exception goes on only when badbit is in exceptions().
 void readFloat(std::istream& in, float& field) {
     const std::istream::sentry ready(in);  // skips white space unless noskipws is set; fails at the end
     if (!ready) return;
-    std::streambuf& buffer = *in.rdbuf();
     std::ios_base::iostate state = std::ios_base::goodbit;
-    int c = buffer.sgetc();
-    const bool negative = c == '-';
-    const bool sign = negative || c == '+';
-    if (sign) c = buffer.snextc();
-    const bool upperCase = c == 'I' || c == 'N';
-    if (isLetter(c, 'i', upperCase) || isLetter(c, 'n', upperCase)) {
-        const bool infinite = isLetter(c, 'i', upperCase);
-        const char* const letters = infinite ? "inf" : "nan";
-        bool spelled = true;
-        for (int k = 0; k < 3 && spelled; ++k) {
-            spelled = isLetter(c, letters[k], upperCase);
-            if (spelled) c = buffer.snextc();
-        }
-        if (spelled) {
-            const float magnitude =
-                infinite ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
-            field = negative ? -magnitude : magnitude;
-        } else {
-            field = 0.0f;
+    try {
+        std::streambuf& buffer = *in.rdbuf();
+        int c = buffer.sgetc();
+        const bool negative = c == '-';
+        const bool sign = negative || c == '+';
+        if (sign) c = buffer.snextc();
+        const bool upperCase = c == 'I' || c == 'N';
+        if (isLetter(c, 'i', upperCase) || isLetter(c, 'n', upperCase)) {
+            const bool infinite = isLetter(c, 'i', upperCase);
+            const char* const letters = infinite ? "inf" : "nan";
+            bool spelled = true;
+            for (int k = 0; k < 3 && spelled; ++k) {
+                spelled = isLetter(c, letters[k], upperCase);
+                if (spelled) c = buffer.snextc();
+            }
+            if (spelled) {
+                const float magnitude =
+                    infinite ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
+                field = negative ? -magnitude : magnitude;
+            } else {
+                field = 0.0f;
+                state |= std::ios_base::failbit;
+            }
+            if (std::char_traits<char>::eq_int_type(c, std::char_traits<char>::eof())) state |= std::ios_base::eofbit;
+        } else if (sign && (c == '+' || c == '-')) {
+            field = 0.0f;  // a second sign ends the number, as it does for the extraction
             state |= std::ios_base::failbit;
+        } else {
+            // The rest of the number through the locale's own float parsing, which reads no sign here.
+            float value = 0.0f;
+            std::use_facet<std::num_get<char>>(in.getloc())
+                .get(std::istreambuf_iterator<char>(&buffer), std::istreambuf_iterator<char>(), in, state, value);
+            // No number (the 0 that a failure stores) stays +0; a number, also one out of range, takes the sign.
+            const bool noNumber = (state & std::ios_base::failbit) != 0 && value == 0.0f;
+            field = negative && !noNumber ? -value : value;
         }
-        if (std::char_traits<char>::eq_int_type(c, std::char_traits<char>::eof())) state |= std::ios_base::eofbit;
-    } else if (sign && (c == '+' || c == '-')) {
-        field = 0.0f;  // a second sign ends the number, as it does for the extraction
-        state |= std::ios_base::failbit;
-    } else {
-        // The rest of the number through the locale's own float parsing, which reads no sign here.
-        float value = 0.0f;
-        std::use_facet<std::num_get<char>>(in.getloc())
-            .get(std::istreambuf_iterator<char>(&buffer), std::istreambuf_iterator<char>(), in, state, value);
-        // No number (the 0 that a failure stores) stays +0; a number, also one out of range, takes the sign.
-        const bool noNumber = (state & std::ios_base::failbit) != 0 && value == 0.0f;
-        field = negative && !noNumber ? -value : value;
+    } catch (...) {
+        // With badbit in exceptions(), setstate throws ios_base::failure, which gives way to the buffer's exception.
+        try {
+            in.setstate(std::ios_base::badbit);
+        } catch (const std::ios_base::failure&) {
+        }
+        if ((in.exceptions() & std::ios_base::badbit) != 0) throw;
+        return;
     }
     in.setstate(state);
 }

@@ -487,7 +487,9 @@ public:
 // read back what the writers wrote under the same locale. A reader extracts straight into
 // the fields, and besides numbers takes the insertion's spellings of the infinities and NaN
 // (inf, -inf, nan, -nan, in upper case too, with or without a +); after a failed extraction
-// the stream stays failed and the later fields keep their values.
+// the stream stays failed and the later fields keep their values. Where the stream buffer
+// throws, a reader sets badbit as the stream's own extraction does and lets the exception
+// through only when badbit is in exceptions(); the stream's locale is the former one either way.
 // ---------------------------------------------------------------------------------------
 
 /// Writes x y.

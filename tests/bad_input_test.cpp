@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <exception>
+#include <istream>
 #include <limits>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -401,4 +404,85 @@ TEST(BadInput, AxisAngleReaderKeepsTheDimensionForAnIntegerOutOfRange) {
         EXPECT_TRUE(in.fail()) << dimension;
         EXPECT_EQ(text(r), "0.25 0 0 3 2") << dimension;
     }
+}
+
+namespace {
+
+// What the buffer below throws: no ios_base::failure, so that a test tells it from what the stream throws itself.
+struct DeviceFailure : std::exception {};
+
+// A stream buffer that hands out its text, then throws where more is asked for, as a failing device or network
+// buffer does.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(const std::string& served) : contents(served) {
+        setg(contents.data(), contents.data(), contents.data() + contents.size());
+    }
+
+protected:
+    int_type underflow() override { throw DeviceFailure(); }
+
+private:
+    std::string contents;
+};
+
+// Reads "1 " + tail into value from a buffer that throws at the end of the text, under a locale that groups digits
+// (so that the reader changes the stream's locale while it reads): with exceptions() clear the reader returns with
+// badbit set (and failbit where a later field found the stream bad), with badbit in exceptions() the buffer's
+// exception comes through; either way the stream has badbit and its own locale again, the first field holds 1 and
+// the fields after it keep their values.
+template <typename T>
+void expectBadbitWhenTheBufferThrows(const T& prefilled, const std::string& tail) {
+    const std::vector<std::string> before = words(text(prefilled));
+    for (const bool rethrow : {false, true}) {
+        SCOPED_TRACE("\"1 " + tail + "\"" + (rethrow ? ", badbit in exceptions()" : ""));
+        FailingBuffer buffer("1 " + tail);
+        std::istream in(&buffer);
+        in.imbue(commaLocale(true));
+        if (rethrow) in.exceptions(std::ios_base::badbit);
+        T value = prefilled;
+        if (rethrow) {
+            EXPECT_THROW(in >> value, DeviceFailure);
+        } else {
+            EXPECT_NO_THROW(in >> value);
+        }
+        EXPECT_TRUE(in.bad());
+        EXPECT_TRUE(in.getloc() == commaLocale(true));
+        const std::vector<std::string> after = words(text(value));
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(after[0], "1");
+        for (size_t i = 1; i < after.size(); ++i) EXPECT_EQ(after[i], before[i]) << "field " << i;
+    }
+}
+
+}  // namespace
+
+// The buffer throws inside the second field: after white space, inside digits, after a sign, after a spelling.
+TEST(BadInput, ReadersOnABufferThatThrowsSetBadbitAsTheStreamsOwnExtractionDoes) {
+    // The stream's own float extraction, for comparison: badbit and nothing else, the exception only when asked for.
+    FailingBuffer digits("2");
+    std::istream own(&digits);
+    float f = 5;
+    EXPECT_NO_THROW(own >> f);
+    EXPECT_EQ(own.rdstate(), std::ios_base::badbit);
+    EXPECT_EQ(f, 5.0f);
+
+    for (const std::string tail : {"", "2", "-", "2e", "inf", "nan"}) {
+        expectBadbitWhenTheBufferThrows(cVector2(5, 6), tail);
+        expectBadbitWhenTheBufferThrows(cVector3(5, 6, 8), tail);
+        expectBadbitWhenTheBufferThrows(cAxisAngle(0.5f, cVector3(0, 1, 0)), tail);
+        expectBadbitWhenTheBufferThrows(cPlane(cVector3(5, 6, 8), cVector3(0, 1, 0)), tail);
+        expectBadbitWhenTheBufferThrows(cMatrix2(11, 12, 13, 14, 15, 16, 17, 18, 19), tail);
+        const float columns[16] = {21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36};
+        expectBadbitWhenTheBufferThrows(cMatrix3(columns), tail);
+    }
+    // In the dimension of a cAxisAngle, which the stream's own integer extraction reads: it is not stored.
+    FailingBuffer dimension("0,5 0 0 1 3");
+    std::istream in(&dimension);
+    in.imbue(commaLocale(true));
+    cAxisAngle r(0.25f);
+    EXPECT_NO_THROW(in >> r);
+    EXPECT_TRUE(in.bad());
+    EXPECT_TRUE(in.getloc() == commaLocale(true));
+    EXPECT_EQ(text(r), "0.5 0 0 1 2");
 }
