@@ -2,9 +2,9 @@
 // cVector3, cAxisAngle, cMatrix2 and cMatrix3. Every reader must leave the value's fields, the stream's
 // state and its read position exactly as the reference reading below does, starting from the same
 // prefilled value (so fields after a failure keep their old values): each field as the stream's own
-// extraction reads it, except that the spellings of the infinities and NaN that the float insertion
-// writes (inf, nan, in lower or upper case, after a sign or none) are read too. A value read whole
-// must come back the same after being written and read again, infinities and NaN included.
+// extraction reads it, except that the spellings of the infinities and NaN that strtod takes (inf,
+// infinity, nan, nan(n-char-sequence), any case, after a sign or none) are read too. A value read
+// whole must come back the same after being written and read again, infinities and NaN included.
 //
 // Runs whose first byte is a multiple of 4 read under a locale that groups digits with a space and
 // writes a decimal comma; the readers must take no grouping there (the reference reads under the
@@ -53,6 +53,15 @@ struct sReference {
         position = ended ? input.size() : position + static_cast<std::size_t>(rest.tellg());
     }
 
+    static char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+    // Advances p over the letters of word, in either case, as far as they match; false where one differs.
+    bool matchLetters(std::size_t& p, const char* word) const {
+        for (; *word != '\0'; ++word, ++p)
+            if (p == input.size() || lowerCase(input[p]) != *word) return false;
+        return true;
+    }
+
     // Skips white space as the extraction's sentry does; false, with failbit and eofbit, at the end.
     bool skipWhiteSpace() {
         while (position < input.size() && std::isspace(static_cast<unsigned char>(input[position]))) ++position;
@@ -67,17 +76,23 @@ struct sReference {
         const bool sign = input[p] == '+' || input[p] == '-';
         const bool negative = input[p] == '-';
         if (sign) ++p;
-        const char first = p < input.size() ? input[p] : '\0';
-        if (first == 'i' || first == 'n' || first == 'I' || first == 'N') {
-            const bool upper = first == 'I' || first == 'N';
-            const std::string word = first == 'i' || first == 'I' ? (upper ? "INF" : "inf") : (upper ? "NAN" : "nan");
-            std::size_t matched = 0;
-            while (matched < 3 && p + matched < input.size() && input[p + matched] == word[matched]) ++matched;
-            position = p + matched;
+        const char first = p < input.size() ? lowerCase(input[p]) : '\0';
+        if (first == 'i' || first == 'n') {
+            const bool infinite = first == 'i';
+            bool spelled = matchLetters(p, infinite ? "inf" : "nan");
+            if (spelled && infinite && p < input.size() && lowerCase(input[p]) == 'i')
+                spelled = matchLetters(p, "inity");
+            if (spelled && !infinite && p < input.size() && input[p] == '(') {
+                ++p;
+                while (p < input.size() && (std::isalnum(static_cast<unsigned char>(input[p])) || input[p] == '_')) ++p;
+                spelled = p < input.size() && input[p] == ')';
+                if (spelled) ++p;
+            }
+            position = p;
             ended = position == input.size();
-            if (matched == 3) {
-                const float magnitude = word == "inf" || word == "INF" ? std::numeric_limits<float>::infinity()
-                                                                       : std::numeric_limits<float>::quiet_NaN();
+            if (spelled) {
+                const float magnitude =
+                    infinite ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
                 field = negative ? -magnitude : magnitude;
             } else {
                 field = 0;

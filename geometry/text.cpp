@@ -68,16 +68,33 @@ std::ostream& writeFloats(std::ostream& out, const float* values, int count) {
     return out;
 }
 
-// Whether c, a character of the buffer or its end, is the letter `lower` in the case asked for.
-bool isLetter(int c, char lower, bool upperCase) {
-    return c == std::char_traits<char>::to_int_type(upperCase ? static_cast<char>(lower - 'a' + 'A') : lower);
+// Whether c, a character of the buffer or its end, is the letter `lower` in either case.
+bool isLetter(int c, char lower) {
+    using traits = std::char_traits<char>;
+    return c == traits::to_int_type(lower) || c == traits::to_int_type(static_cast<char>(lower - 'a' + 'A'));
 }
 
-// Extracts a float as `in >> field` does, and also the spellings the float insertion gives the
-// infinities and NaN: inf and nan, in lower or in upper case, after a sign or none. Other text
-// fails as before, stores what the extraction stores (0 where no number was read, ±FLT_MAX for one
-// out of float range) and consumes what it consumes, except that a failed spelling (as "inx")
-// loses the letters read up to the failure.
+// Whether c may stand between the parentheses of nan(...): a digit, a Latin letter or _, as strtod takes them.
+bool isNanSequenceChar(int c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// Consumes the letters of word in either case from the buffer, whose next character is c, leaving c at the
+// character after them; false at the first letter that differs, which stays in the buffer.
+bool consumeLetters(std::streambuf& buffer, int& c, const char* word) {
+    for (; *word != '\0'; ++word) {
+        if (!isLetter(c, *word)) return false;
+        c = buffer.snextc();
+    }
+    return true;
+}
+
+// Extracts a float as `in >> field` does, and also the spellings of the infinities and NaN that strtod takes: inf,
+// infinity, nan and nan(n-char-sequence), every letter in either case, after a sign or none; the sequence in the
+// parentheses (digits, letters and _) is read and dropped, the NaN is the quiet one with the sign read. Other text
+// fails as before, stores what the extraction stores (0 where no number was read, ±FLT_MAX for one out of float
+// range) and consumes what it consumes, except that a failed spelling (as "inx", "infinite" or "nan(1") loses the
+// characters read up to the failure: a stream cannot be relied on to take back more than one.
 //
 // Where the stream buffer throws (a failing device), badbit is set as the stream's own extraction sets it, the
 // field keeps its value, and the exception goes on only when badbit is in exceptions().
@@ -91,13 +108,14 @@ void readFloat(std::istream& in, float& field) {
         const bool negative = c == '-';
         const bool sign = negative || c == '+';
         if (sign) c = buffer.snextc();
-        const bool upperCase = c == 'I' || c == 'N';
-        if (isLetter(c, 'i', upperCase) || isLetter(c, 'n', upperCase)) {
-            const bool infinite = isLetter(c, 'i', upperCase);
-            const char* const letters = infinite ? "inf" : "nan";
-            bool spelled = true;
-            for (int k = 0; k < 3 && spelled; ++k) {
-                spelled = isLetter(c, letters[k], upperCase);
+        if (isLetter(c, 'i') || isLetter(c, 'n')) {
+            const bool infinite = isLetter(c, 'i');
+            bool spelled = consumeLetters(buffer, c, infinite ? "inf" : "nan");
+            if (spelled && infinite && isLetter(c, 'i')) spelled = consumeLetters(buffer, c, "inity");
+            if (spelled && !infinite && c == '(') {
+                c = buffer.snextc();
+                while (isNanSequenceChar(c)) c = buffer.snextc();
+                spelled = c == ')';
                 if (spelled) c = buffer.snextc();
             }
             if (spelled) {

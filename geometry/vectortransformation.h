@@ -485,11 +485,12 @@ public:
 // its locale's decimal point included, except that digits are never grouped (a locale's
 // "1 000" could not be told from two fields); the readers take no grouping either, so they
 // read back what the writers wrote under the same locale. A reader extracts straight into
-// the fields, and besides numbers takes the insertion's spellings of the infinities and NaN
-// (inf, -inf, nan, -nan, in upper case too, with or without a +); after a failed extraction
-// the stream stays failed and the later fields keep their values. Where the stream buffer
-// throws, a reader sets badbit as the stream's own extraction does and lets the exception
-// through only when badbit is in exceptions(); the stream's locale is the former one either way.
+// the fields, and besides numbers takes the spellings of the infinities and NaN that strtod
+// takes (inf, infinity, nan, nan(n-char-sequence), in any case, after a sign or none), the
+// insertion's among them; after a failed extraction the stream stays failed and the later
+// fields keep their values. Where the stream buffer throws, a reader sets badbit as the
+// stream's own extraction does and lets the exception through only when badbit is in
+// exceptions(); the stream's locale is the former one either way.
 // ---------------------------------------------------------------------------------------
 
 /// Writes x y.

@@ -457,7 +457,8 @@ void expectBadbitWhenTheBufferThrows(const T& prefilled, const std::string& tail
 
 }  // namespace
 
-// The buffer throws inside the second field: after white space, inside digits, after a sign, after a spelling.
+// The buffer throws inside the second field: after white space, inside digits, after a sign, inside a spelling or
+// the parentheses of nan(...).
 TEST(BadInput, ReadersOnABufferThatThrowsSetBadbitAsTheStreamsOwnExtractionDoes) {
     // The stream's own float extraction, for comparison: badbit and nothing else, the exception only when asked for.
     FailingBuffer digits("2");
@@ -467,7 +468,7 @@ TEST(BadInput, ReadersOnABufferThatThrowsSetBadbitAsTheStreamsOwnExtractionDoes)
     EXPECT_EQ(own.rdstate(), std::ios_base::badbit);
     EXPECT_EQ(f, 5.0f);
 
-    for (const std::string tail : {"", "2", "-", "2e", "inf", "nan"}) {
+    for (const std::string tail : {"", "2", "-", "2e", "inf", "Infin", "nan", "nan(7"}) {
         expectBadbitWhenTheBufferThrows(cVector2(5, 6), tail);
         expectBadbitWhenTheBufferThrows(cVector3(5, 6, 8), tail);
         expectBadbitWhenTheBufferThrows(cAxisAngle(0.5f, cVector3(0, 1, 0)), tail);

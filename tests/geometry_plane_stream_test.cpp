@@ -1,6 +1,8 @@
 // Tests of cPlane's queries and of the text stream form of the vectors and cAxisAngle.
 #include <cmath>
+#include <cstdlib>
 #include <iomanip>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -246,6 +248,99 @@ TEST(Stream, InfinitiesAndNaNReadBackUnderEverySetting) {
     EXPECT_TRUE(sameBits(v, cVector3(1, 2, -INF)));
 }
 
+// Every spelling of the infinities and NaN that strtod reads, whole, in any case and after a sign: the next field
+// then reads as a number. The characters inside nan(...) are dropped; the NaN keeps its sign.
+TEST(Stream, ReadersTakeEverySpellingThatStrtodTakes) {
+    const struct {
+        const char* spelling;
+        float value;
+    } cases[] = {
+        {"inf", INF},
+        {"INF", INF},
+        {"Inf", INF},
+        {"iNf", INF},
+        {"infinity", INF},
+        {"INFINITY", INF},
+        {"Infinity", INF},
+        {"InFiNiTy", INF},
+        {"+infinity", INF},
+        {"-Infinity", -INF},
+        {"-inf", -INF},
+        {"nan", NaN},
+        {"NaN", NaN},
+        {"-nan", -NaN},
+        {"+NAN", NaN},
+        {"nan()", NaN},
+        {"nan(123)", NaN},
+        {"NAN(0x7fc)", NaN},
+        {"-nan(abc_DEF_09)", -NaN},
+        {"nAn(_)", NaN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spelling);
+        char* end = nullptr;
+        std::strtod(c.spelling, &end);
+        ASSERT_EQ(*end, '\0') << "strtod stops at " << end;  // the table holds strtod's spellings
+        std::istringstream in(std::string(c.spelling) + " 4\t5");
+        cVector3 v(1, 2, 3);
+        in >> v;
+        EXPECT_FALSE(in.fail());
+        EXPECT_TRUE(std::isnan(c.value) ? std::isnan(v.x()) && std::signbit(v.x()) == std::signbit(c.value)
+                                        : sameBits(v.x(), c.value))
+            << v.x();
+        EXPECT_EQ(v.y(), 4.0f);
+        EXPECT_EQ(v.z(), 5.0f);
+        // At the end of the input the spelling ends the text, as a number does.
+        std::istringstream last(std::string("7 ") + c.spelling);
+        cVector2 w;
+        last >> w;
+        EXPECT_FALSE(last.fail());
+        EXPECT_TRUE(last.eof());
+    }
+}
+
+// A spelling that strtod would cut short ("inf" of "infinite") fails here: the characters read up to where it went
+// wrong are gone, and a stream cannot be relied on to give back more than one, so no field takes what is left.
+TEST(Stream, ASpellingThatGoesWrongFailsTheField) {
+    const struct {
+        const char* text;
+        const char* rest;  // what the stream holds after the failure
+    } cases[] = {
+        {"infinite 4", "e 4"}, {"infin 4", " 4"},    {"nan(12 4)", " 4)"}, {"nan(1-2) 4", "-2) 4"},
+        {"nan( 4", " 4"},      {"na(1) 4", "(1) 4"}, {"in 4", " 4"},       {"nan(", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        cVector2 v(7, 8);
+        in >> v;
+        EXPECT_TRUE(in.fail());
+        EXPECT_TRUE(sameBits(v.x(), 0.0f));
+        EXPECT_EQ(v.y(), 8.0f);
+        in.clear();
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.rest);
+    }
+}
+
+// Where the first field fails, it holds what the stream's own float extraction stores there, bit for bit, and the
+// second keeps its value.
+TEST(Stream, AFailedFieldHoldsWhatTheStreamsOwnExtractionStores) {
+    for (const char* text : {"+-1 2", "-+1 2", "--1 2", "- 1 2", "-", "abc 2", "-abc 2", "1e 2", "1e999 2", "-1e999 2",
+                             "-inx 2", ".e1 2"}) {
+        SCOPED_TRACE(text);
+        std::istringstream own(text);
+        float expected = 7;
+        own >> expected;
+        ASSERT_TRUE(own.fail());
+        std::istringstream in(text);
+        cVector2 v(7, 8);
+        in >> v;
+        EXPECT_TRUE(in.fail());
+        EXPECT_TRUE(sameBits(v.x(), expected)) << v.x() << ", not " << expected;
+        EXPECT_EQ(v.y(), 8.0f);
+    }
+}
+
 TEST(Stream, FieldsAfterAFailedExtractionKeepTheirValues) {
     // Each text fails at field `read`: the fields before it hold what was read, the ones after
     // it keep their values, and the failed field itself is left to the stream's own rules.
@@ -254,19 +349,13 @@ TEST(Stream, FieldsAfterAFailedExtractionKeepTheirValues) {
         int read;
         float x;
     } cases[] = {
-        {"", 0, 0},
-        {"   \n\t ", 0, 0},
-        {"7", 1, 7},
-        {"5 abc 6", 1, 5},
-        {"na 4 5", 0, 0},
-        {"Inf 4 5", 0, 0},  // not the insertion's spellings
-        {"+-inf 4 5", 0, 0},
-        {"- inf 4 5", 0, 0},
-        {"infinity 4 5", 1, INF},  // inf, then "inity" is no number
-        {"1e 4 5", 0, 0},          // a truncated exponent
-        {"1e999 4 5", 0, 0},       // out of range for a float
-        {"-", 0, 0},
-        {"\x01\xff\x7f garbage", 0, 0},
+        {"", 0, 0},          {"   \n\t ", 0, 0},
+        {"7", 1, 7},         {"5 abc 6", 1, 5},
+        {"na 4 5", 0, 0},    {"+-inf 4 5", 0, 0},
+        {"- inf 4 5", 0, 0}, {"infinite 4 5", 0, 0},  // a spelling that ends in none of strtod's
+        {"1e 4 5", 0, 0},                             // a truncated exponent
+        {"1e999 4 5", 0, 0},                          // out of range for a float
+        {"-", 0, 0},         {"\x01\xff\x7f garbage", 0, 0},
     };
     const float before[] = {1, 2, 3};
     for (const auto& c : cases) {
