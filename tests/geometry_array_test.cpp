@@ -97,12 +97,36 @@ std::string formName(const ::testing::TestParamInfo<ArrayForm>& info) {
     }
 }
 
-// Each test runs with the array operations forced into one form, and is skipped where the form does not exist.
+// Whether this build and processor have the form, judged here rather than asked of the library: the SSE2 form
+// wherever the inline kernels use SSE2, the AVX2 one where the library can build it for x86-64 and the processor runs
+// it, the portable one everywhere.
+bool buildHasForm(ArrayForm form) {
+    switch (form) {
+        case ArrayForm::sse2:
+            return VANTREL_USE_SSE2 != 0;
+        case ArrayForm::avx2:
+#if VANTREL_USE_SSE2 && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+            return __builtin_cpu_supports("avx2");
+#else
+            return false;
+#endif
+        default:
+            return true;
+    }
+}
+
+// Each test runs with the array operations forced into one form. A form the build and processor have must be
+// taken, or the test fails; only one they lack is skipped, and the library must then refuse it.
 class ArrayForms : public ::testing::TestWithParam<ArrayForm> {
 protected:
     void SetUp() override {
-        if (!useArrayForm(GetParam()))
+        const bool taken = useArrayForm(GetParam());
+        if (buildHasForm(GetParam())) {
+            ASSERT_TRUE(taken) << formName({GetParam(), 0}) << " is in this build and processor but was refused";
+        } else {
+            ASSERT_FALSE(taken) << formName({GetParam(), 0}) << " is not in this build or processor but was taken";
             GTEST_SKIP() << formName({GetParam(), 0}) << " is not in this build or processor";
+        }
     }
     void TearDown() override { useArrayForm(ArrayForm::automatic); }
 };
