@@ -25,6 +25,11 @@
 //   or (1, 0, 0). PRACTICALLY_ZERO (0.001) is only the tolerance of the orthonormalize
 //   checks.
 // - Failures are never reported: degenerate inputs get the fixed fall-backs the briefs name.
+// - "The same bits" (between builds, and between an array operation and the single one)
+//   leaves out the sign and payload of a NaN: which NaN an operation gives is the
+//   processor's or the compiler's choice, so it may differ between the forms of the array
+//   operations and between optimisation levels (0xffc00000 in one, 0x7fc00000 in another,
+//   for the same operation). That the result is a NaN holds everywhere.
 //
 // Small operations are defined inline (here, or in detail/vectortransformation_simd.h, which
 // this header includes at its end) only where floating-point contraction cannot change their
@@ -775,17 +780,20 @@ std::istream& operator>>(std::istream& in, cMatrix3& a);
 
 // ---------------------------------------------------------------------------------------
 // Array operations: one operation on each of count elements, every element getting exactly
-// the bits the single operation gives it. They work on several elements at a time, in the
+// the bits the single operation gives it, save a NaN's sign and payload, which may differ
+// between the forms (see the conventions). They work on several elements at a time, in the
 // widest form the processor runs (chosen once per call).
 // ---------------------------------------------------------------------------------------
 
-/// out[i] = m * in[i] for i < count; out may be in itself, and otherwise must not overlap it.
+/// out[i] = m * in[i] for i < count, bit for bit but for a NaN's sign and payload; out may be in itself, and
+/// otherwise must not overlap it.
 void transformPoints(const cMatrix2& m, const cVector2* in, cVector2* out, std::size_t count);
-/// out[i] = m * in[i] for i < count; out may be in itself, and otherwise must not overlap it.
+/// out[i] = m * in[i] for i < count, bit for bit but for a NaN's sign and payload; out may be in itself, and
+/// otherwise must not overlap it.
 void transformPoints(const cMatrix3& m, const cVector3* in, cVector3* out, std::size_t count);
-/// v[i].normalize() for i < count, the fall-back (1, 0) included.
+/// v[i].normalize() for i < count, the fall-back (1, 0) included, bit for bit but for a NaN's sign and payload.
 void normalizeEach(cVector2* v, std::size_t count);
-/// v[i].normalize() for i < count, the fall-back (1, 0, 0) included.
+/// v[i].normalize() for i < count, the fall-back (1, 0, 0) included, bit for bit but for a NaN's sign and payload.
 void normalizeEach(cVector3* v, std::size_t count);
 
 // The inline definitions of the dot and cross products, angles, matrix products and point transforms.
