@@ -343,6 +343,25 @@ TEST(BadInput, ExtremeLengthsAsFound) {
     m.orthonormalize();
     EXPECT_TRUE(isVector(m.column(0), 0.70710677f, 0.70710677f));
     EXPECT_TRUE(isVector(m.column(1), -0.70710677f, 0.70710677f));
+    // Column 1 less its part along column 0 overflows a float in y alone: the columns scaled down take over.
+    cMatrix3 tall(cVector3(4, -3, 0), cVector3(3e38f, 3.4e38f, 0), cVector3(), cVector3(5, 6, 7));
+    tall.orthonormalize();
+    EXPECT_TRUE(isVector(tall.column(0), 0.8f, -0.6f, 0));
+    EXPECT_TRUE(isVector(tall.column(1), 0.6f, 0.8f, 0));
+    EXPECT_TRUE(isVector(tall.column(2), 0, 0, 1));
+    cMatrix2 flat(cVector2(4, -3), cVector2(3e38f, 3.4e38f), cVector2(5, 6));
+    flat.orthonormalize();
+    EXPECT_TRUE(isVector(flat.column(0), 0.8f, -0.6f));
+    EXPECT_TRUE(isVector(flat.column(1), 0.6f, 0.8f));
+    // Only a part that overflows takes that stand-in: a subnormal component, which a quarter would round, keeps its
+    // bits.
+    const float subnormal = 3 * limits::denorm_min();
+    cMatrix3 fine(cVector3(1, 0, 0), cVector3(7, 1, subnormal), cVector3(), cVector3());
+    fine.orthonormalize();
+    EXPECT_TRUE(sameBits(fine.column(1), cVector3(0, 1, subnormal))) << text(fine.column(1));
+    // A cross product that overflows a float in x alone: the quarter turn about x that unit vectors give.
+    EXPECT_TRUE(sameBits(cMatrix3::rotationOnto(cVector3(0, 1e20f, 0), cVector3(0, 0, 1e20f)),
+                         cMatrix3::rotationOnto(cVector3(0, 1, 0), cVector3(0, 0, 1))));
 }
 
 TEST(BadInput, IntersectLineCountsAnyNegligibleSlopeAsParallel) {

@@ -632,6 +632,21 @@ TEST(VectorRotate, ChangesTheReceiverAndReturnsACopy) {
     expectNear(aboutX, cVector3(0, 0, 1), TRIG_TOLERANCE);
 }
 
+// Only an angle of exactly 0 is left out; every other turns the vector as the matrix of that rotation does.
+TEST(VectorRotate, AxisAngleTurnsAsItsRotationMatrix) {
+    for (float angle : {1.0f, -1.0f, 1e-30f, 0.5f, 3.0f}) {
+        SCOPED_TRACE(angle);
+        cVector2 v2(1, 0);
+        v2.rotate(cAxisAngle(angle));
+        EXPECT_TRUE(sameBits(v2, cMatrix2::rotation(angle) * cVector2(1, 0))) << text(v2);
+        EXPECT_TRUE(sameBits(v2, cVector2(1, 0).rotate(angle))) << text(v2);
+        const cAxisAngle turn(angle, cVector3(0, 1, 1));
+        cVector3 v3(1, 0, 0);
+        v3.rotate(turn);
+        EXPECT_TRUE(sameBits(v3, cMatrix3::rotation(turn) * cVector3(1, 0, 0))) << text(v3);
+    }
+}
+
 TEST(VectorRotate, Vector3AngleGoesThroughThePlanarAxisAngle) {
     // At this angle the axis-angle cell (2, 2), t + c, rounds to 0.99999994 where rotationZ has exactly 1.
     const float angle = 1.575f;

@@ -319,7 +319,8 @@ TEST(Vector2, AngleBetweenClampsTheCosineAndIsZeroForAZeroOperand) {
         float angle;
     } cases[] = {
         {{0, 0}, {1, 0}, 0},
-        {{1, 0}, {0, 0}, 0},
+        {{-0.0f, -0.0f}, {0, -2}, 0},
+        {{0, 0}, {0, 0}, 0},
         {{1, 0}, {-3, 0}, PI},
         {{1, 0}, {0, 2}, HALF_PI},
         {{1, 1}, {3, 3}, 0},     // computed cosine 1.0000001
@@ -327,9 +328,12 @@ TEST(Vector2, AngleBetweenClampsTheCosineAndIsZeroForAZeroOperand) {
         // The float lengths are multiplied in double; their float product gives 0.628796279.
         {{-6, -1}, {-2, 1}, 0.628796399f},
     };
+    // Bit for bit: the angle of a zero operand is +0, which prints as 0, never −0.
     for (const auto& c : cases) {
-        EXPECT_EQ(angleBetween(c.a, c.b), c.angle) << c.a << " and " << c.b;
-        EXPECT_EQ(angleBetween(c.b, c.a), c.angle) << c.b << " and " << c.a;
+        EXPECT_TRUE(sameBits(angleBetween(c.a, c.b), c.angle))
+            << c.a << " and " << c.b << ": " << angleBetween(c.a, c.b);
+        EXPECT_TRUE(sameBits(angleBetween(c.b, c.a), c.angle))
+            << c.b << " and " << c.a << ": " << angleBetween(c.b, c.a);
     }
 }
 
@@ -339,6 +343,8 @@ TEST(Vector3, AngleBetweenClampsTheCosineAndIsZeroForAZeroOperand) {
         float angle;
     } cases[] = {
         {{0, 0, 0}, {1, 2, 3}, 0},
+        {{-0.0f, 0, -0.0f}, {-1, -2, -3}, 0},
+        {{0, 0, 0}, {0, 0, 0}, 0},
         {cVector3::UNIT_X, cVector3::UNIT_Y, HALF_PI},
         {{1, 0, 0}, {-3, 0, 0}, PI},
         {{3, 3, 3}, {6, 6, 6}, 0},
@@ -349,8 +355,10 @@ TEST(Vector3, AngleBetweenClampsTheCosineAndIsZeroForAZeroOperand) {
         {{-1, 2, -1}, {2, -2, 6}, 2.4017117f},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(angleBetween(c.a, c.b), c.angle) << c.a << " and " << c.b;
-        EXPECT_EQ(angleBetween(c.b, c.a), c.angle) << c.b << " and " << c.a;
+        EXPECT_TRUE(sameBits(angleBetween(c.a, c.b), c.angle))
+            << c.a << " and " << c.b << ": " << angleBetween(c.a, c.b);
+        EXPECT_TRUE(sameBits(angleBetween(c.b, c.a), c.angle))
+            << c.b << " and " << c.a << ": " << angleBetween(c.b, c.a);
     }
 }
 
