@@ -16,6 +16,7 @@
 namespace {
 
 const float NaN = std::numeric_limits<float>::quiet_NaN();
+const float INF = std::numeric_limits<float>::infinity();
 
 }  // namespace
 
@@ -268,7 +269,6 @@ TEST(MatrixInverse, InvertsMatricesOfAnyScale) {
 // Exactly singular matrices whose rounded determinants are not 0 fall back, the ones with cells in the thousands
 // included; an exactly invertible matrix just above that bound does not.
 TEST(MatrixInverse, IdentityOnlyWhenSingularToWorkingPrecision) {
-    const float INF = std::numeric_limits<float>::infinity();
     const cMatrix2 singular2[] = {
         cMatrix2::scaling(0),
         cMatrix2::fromRows(1, 2, 5, 2, 4, 6, 0, 0, 1),  // parallel columns
