@@ -575,7 +575,7 @@ public:
     float determinant() const;
     /// General inverse of all nine cells: cell (r,c) = C(c,r) / det in double (both as in determinant()), rounded
     /// once, a zero cell +0; the identity when det is not finite or no larger than rounding can leave of a zero one:
-    /// |det| ≤ 2^−49 times the sum of its six terms' absolute values, so neither scale nor translation decides.
+    /// |det| ≤ 2^−49 times the sum of its six terms' absolute values, so the cells' size does not decide.
     cMatrix2 inverse() const;
     /// The direction v through the linear part only, no translation: x·m(r,0) + y·m(r,1) in double, rounded once.
     cVector2 transformDirection(const cVector2& v) const {
@@ -703,8 +703,7 @@ public:
     float determinant() const;
     /// General inverse of all sixteen cells: cell (r,c) = C(c,r) / det in double (both as in determinant()),
     /// rounded once, a zero cell +0; the identity when det is not finite or no larger than rounding can leave of a
-    /// zero one: |det| ≤ 2^−49 times the sum of its 24 terms' absolute values, so neither scale nor translation
-    /// decides.
+    /// zero one: |det| ≤ 2^−49 times the sum of its 24 terms' absolute values, so the cells' size does not decide.
     cMatrix3 inverse() const;
     /// The direction v through the linear part only, no translation: (x·m(r,0) + y·m(r,1)) + z·m(r,2) in double,
     /// rounded once.
