@@ -1,6 +1,7 @@
-// cVector3 against GLM's vec3. Each iteration applies the operation to the same 512 pairs of vectors on both
-// sides, as a loop in a user's program would, and stores every result.
+// cVector3 and cVector2 against GLM's vec3 and vec2. Each iteration applies the operation to the same 512 pairs of
+// vectors on both sides, as a loop in a user's program would, and stores every result.
 #include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/vector_angle.hpp>
@@ -15,10 +16,12 @@ namespace {
 
 constexpr size_t kPairs = 512;  // three arrays of them stay in the first-level cache
 
-// The same vectors for both sides: components uniform in [−10, 10].
+// The same vectors for both sides: components uniform in [−10, 10]; the plane vectors are x and y of a.
 struct VectorData {
     std::vector<cVector3> a, b;
     std::vector<glm::vec3> glmA, glmB;
+    std::vector<cVector2> planeA;
+    std::vector<glm::vec2> glmPlaneA;
 
     VectorData() {
         std::mt19937 engine(7);
@@ -27,6 +30,10 @@ struct VectorData {
             const float x = component(engine), y = component(engine), z = component(engine);
             (i < kPairs ? a : b).push_back(cVector3(x, y, z));
             (i < kPairs ? glmA : glmB).push_back(glm::vec3(x, y, z));
+            if (i < kPairs) {
+                planeA.push_back(cVector2(x, y));
+                glmPlaneA.push_back(glm::vec2(x, y));
+            }
         }
     }
 };
@@ -68,6 +75,39 @@ void registerVectorBenchmarks() {
              }},
             {{"glm::normalize",
               [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return glm::normalize(d.glmA[i]); }); }}});
+    compare("cVector3 setMagnitude(2.5)", 1.0, kPairs,
+            {"vantrel",
+             [&](benchmark::State& s) {
+                 overPairs(s, [&](size_t i) {
+                     cVector3 v = d.a[i];
+                     v.setMagnitude(2.5f);
+                     return v;
+                 });
+             }},
+            {{"glm::normalize * 2.5",
+              [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return glm::normalize(d.glmA[i]) * 2.5f; }); }}});
+    compare("cVector2 normalize", 1.0, kPairs,
+            {"vantrel",
+             [&](benchmark::State& s) {
+                 overPairs(s, [&](size_t i) {
+                     cVector2 v = d.planeA[i];
+                     return v.normalize();
+                 });
+             }},
+            {{"glm::normalize",
+              [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return glm::normalize(d.glmPlaneA[i]); }); }}});
+    compare("cVector2 setMagnitude(2.5)", 1.0, kPairs,
+            {"vantrel",
+             [&](benchmark::State& s) {
+                 overPairs(s, [&](size_t i) {
+                     cVector2 v = d.planeA[i];
+                     v.setMagnitude(2.5f);
+                     return v;
+                 });
+             }},
+            {{"glm::normalize * 2.5", [&](benchmark::State& s) {
+                  overPairs(s, [&](size_t i) { return glm::normalize(d.glmPlaneA[i]) * 2.5f; });
+              }}});
     // glm::angle takes unit vectors; for the vectors of any length that angleBetween takes, a GLM user
     // normalises both first. Both rows are shown.
     compare(
