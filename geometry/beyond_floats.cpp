@@ -42,16 +42,22 @@ void divideByLengthBeyondFloats(float* coord, int dimension) {
 
 }  // namespace
 
-cVector2 directionBeyondFloats(cVector2 v) {
+cVector3 directionBeyondFloats(cVector3 v) {
+    float coord[3] = {v.x(), v.y(), v.z()};
+    divideByLengthBeyondFloats(coord, 3);
+    return cVector3(coord[0], coord[1], coord[2]);
+}
+
+cVector2 directionOfUnusualLength(cVector2 v, float length) {
+    if (countsAsZero(length)) return cVector2(1.0f, 0.0f);
     float coord[2] = {v.x(), v.y()};
     divideByLengthBeyondFloats(coord, 2);
     return cVector2(coord[0], coord[1]);
 }
 
-cVector3 directionBeyondFloats(cVector3 v) {
-    float coord[3] = {v.x(), v.y(), v.z()};
-    divideByLengthBeyondFloats(coord, 3);
-    return cVector3(coord[0], coord[1], coord[2]);
+cVector3 directionOfUnusualLength(cVector3 v, float length) {
+    if (countsAsZero(length)) return cVector3(1.0f, 0.0f, 0.0f);
+    return directionBeyondFloats(v);
 }
 
 // As above with one power of two for each vector: the lengths scaled into [1, 2) and the dot product by both powers.

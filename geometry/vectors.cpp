@@ -54,12 +54,6 @@ float cVector2::distanceTo(const cVector2& p) const {
     return static_cast<float>(std::sqrt(double(dx) * dx + double(dy) * dy));
 }
 
-void cVector2::setMagnitude(float length) {
-    normalize();
-    coord[0] *= length;
-    coord[1] *= length;
-}
-
 cVector2 cVector2::roundOff() {
     roundOffComponent(coord[0]);
     roundOffComponent(coord[1]);
@@ -104,13 +98,6 @@ float cVector3::distanceTo(const cVector3& p) const {
     const float dy = coord[1] - p.coord[1];
     const float dz = coord[2] - p.coord[2];
     return static_cast<float>(std::sqrt(double(dx) * dx + double(dy) * dy + double(dz) * dz));
-}
-
-void cVector3::setMagnitude(float length) {
-    normalize();
-    coord[0] *= length;
-    coord[1] *= length;
-    coord[2] *= length;
 }
 
 cVector3 cVector3::roundOff() {

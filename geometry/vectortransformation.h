@@ -136,27 +136,13 @@ public:
     }
     /// As normalize(); returns the float-rounded former length (infinite where it overflows), or 0 when the fall-back
     /// (1, 0) was taken.
-    float normalizeAndGetMagnitude() {
-        const float length = magnitude();
-        // One test for both rare cases: a length that counts as zero, and one that overflows a float.
-        if (!(length >= vectortransformation_detail::LEAST_LENGTH && length <= 0x1.fffffep127f)) {
-            if (vectortransformation_detail::countsAsZero(length)) {
-                coord[0] = 1.0f;
-                coord[1] = 0.0f;
-                return 0.0f;
-            }
-            // Finite components whose length overflows a float: out of line.
-            *this = vectortransformation_detail::directionBeyondFloats(*this);
-            return length;
-        }
-        // A float divided by a float in double and rounded to float is the correctly rounded
-        // float quotient, so the float division gives the same bits.
-        coord[0] /= length;
-        coord[1] /= length;
-        return length;
-    }
+    float normalizeAndGetMagnitude() { return vectortransformation_detail::normalizeTwo(coord); }
     /// Normalises (with the fall-back), then scales by length; (length, 0) when the length counts as zero.
-    void setMagnitude(float length);
+    void setMagnitude(float length) {
+        normalizeAndGetMagnitude();
+        coord[0] *= length;
+        coord[1] *= length;
+    }
     /// Sets every component whose absolute value counts as zero (NaN included) to exactly 0; returns the new value.
     cVector2 roundOff();
     /// Copies both components; returns a copy of the new value, not a reference.
@@ -307,27 +293,14 @@ public:
     }
     /// As normalize(); returns the float-rounded former length (infinite where it overflows), or 0 when the fall-back
     /// (1, 0, 0) was taken.
-    float normalizeAndGetMagnitude() {
-        const float length = magnitude();
-        // One test for both rare cases: a length that counts as zero, and one that overflows a float.
-        if (!(length >= vectortransformation_detail::LEAST_LENGTH && length <= 0x1.fffffep127f)) {
-            if (vectortransformation_detail::countsAsZero(length)) {
-                coord[0] = 1.0f;
-                coord[1] = 0.0f;
-                coord[2] = 0.0f;
-                return 0.0f;
-            }
-            // Finite components whose length overflows a float: out of line.
-            *this = vectortransformation_detail::directionBeyondFloats(*this);
-            return length;
-        }
-        // A float divided by a float in double and rounded to float is the correctly rounded
-        // float quotient, so the float division gives the same bits.
-        vectortransformation_detail::divideThree(coord, length);
-        return length;
-    }
+    float normalizeAndGetMagnitude() { return vectortransformation_detail::normalizeThree(coord); }
     /// Normalises (with the fall-back), then scales by length; (length, 0, 0) when the length counts as zero.
-    void setMagnitude(float length);
+    void setMagnitude(float length) {
+        normalizeAndGetMagnitude();
+        coord[0] *= length;
+        coord[1] *= length;
+        coord[2] *= length;
+    }
     /// Sets every component whose absolute value counts as zero (NaN included) to exactly 0; returns the new value.
     cVector3 roundOff();
     /// Copies the three components; returns a copy of the new value, not a reference.

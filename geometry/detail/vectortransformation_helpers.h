@@ -28,16 +28,29 @@ inline bool lengthOutsideNormalFloats(float length) { return !(length >= 0x1p-12
 /// v divided by its length where that length overflows a float (or is subnormal): the length and the quotients are
 /// those that floats with no limits of range would give, worked out exactly on v scaled by a power of two, so the
 /// result is the unit vector. Components that are not all finite are divided by the float length as they are.
-/// (Taken and returned by value, so that the caller's vector can stay in registers.)
-cVector2 directionBeyondFloats(cVector2 v);
 cVector3 directionBeyondFloats(cVector3 v);
+
+// Marks a function that is seldom called, so that the compiler moves the code calling it out of the common path.
+#if defined(__GNUC__) || defined(__clang__)
+#define VANTREL_COLD __attribute__((cold))
+#else
+#define VANTREL_COLD
+#endif
+
+/// The rare cases of normalizing v, whose float length is length: (1, 0) or (1, 0, 0) where it counts as zero,
+/// otherwise (the length overflows a float) the direction as directionBeyondFloats gives it. Out of line and cold, and
+/// taking and returning the vector by value, so that the common path around the call keeps it in registers.
+VANTREL_COLD cVector2 directionOfUnusualLength(cVector2 v, float length);
+VANTREL_COLD cVector3 directionOfUnusualLength(cVector3 v, float length);
+/// Normalises v[0] and v[1] (v[0] to v[2]) as cVector2 (cVector3) normalizeAndGetMagnitude() does and returns what it
+/// returns; the rare cases through directionOfUnusualLength, and with SSE2 the quotients in one division.
+inline float normalizeTwo(float* v);
+inline float normalizeThree(float* v);
 
 /// angleBetween of two vectors (dimension components each) where the dot product or a length as a float overflows
 /// or underflows: the angle that floats with no limits of range would give, from the vectors scaled exactly by
 /// powers of two; for components that are not all finite, the angle from the float intermediates as they are.
 float angleBeyondFloats(const float* a, const float* b, int dimension);
-/// v[0], v[1] and v[2] divided by length, each the correctly rounded float quotient.
-inline void divideThree(float* v, float length);
 }  // namespace vectortransformation_detail
 
 #endif  // VANTREL_GEOMETRY_DETAIL_VECTORTRANSFORMATION_HELPERS_H

@@ -79,19 +79,74 @@ inline cVector3 crossSse2(const cVector3& a, const cVector3& b) {
 }
 #endif
 
-/// v[0], v[1] and v[2] divided by length, each the correctly rounded float quotient; with SSE2 in one division.
-inline void divideThree(float* v, float length) {
+/// False for the rare lengths of normalizing: one that counts as zero (NaN included) and one that overflows a float.
+inline bool usualLength(float length) { return length >= LEAST_LENGTH && length <= 0x1.fffffep127f; }
+
+/// What normalizeAndGetMagnitude() returns once the rare cases have been dealt with: 0 for the fall-back.
+inline float lengthOfUnusual(float length) { return countsAsZero(length) ? 0.0f : length; }
+
+// The common path of normalizing: the float length, then each component divided by it. A float divided by a float
+// in double and rounded to float is the correctly rounded float quotient, so the float division gives the same bits.
+// With SSE2 the length is the square root (sqrtsd) of the squares summed in double in the order of magnitude(), and
+// the quotients are one division (divps); the lanes beyond the components hold 0, divided by a length that never
+// counts as zero there. The components are read and written one by one: a load or store of several through a
+// pointer would make the compiler keep a caller's vector in memory instead of registers.
+
+inline float normalizeTwo(float* v) {
 #if VANTREL_USE_SSE2
-    const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)));
-    // (x, y, z, 0) / length: the fourth lane divides 0 by a length that never counts as zero here.
-    const __m128 quotients = _mm_div_ps(_mm_movelh_ps(xy, _mm_load_ss(v + 2)), _mm_set1_ps(length));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(v), _mm_castps_si128(quotients));
-    _mm_store_ss(v + 2, _mm_movehl_ps(quotients, quotients));
+    const __m128 xy = _mm_setr_ps(v[0], v[1], 0.0f, 0.0f);
+    const __m128d squares = _mm_mul_pd(_mm_cvtps_pd(xy), _mm_cvtps_pd(xy));
+    const __m128d sum = _mm_add_sd(squares, _mm_unpackhi_pd(squares, squares));
+    const float length = _mm_cvtss_f32(_mm_cvtsd_ss(xy, _mm_sqrt_sd(sum, sum)));
+#else
+    const float length = cVector2(v[0], v[1]).magnitude();
+#endif
+    if (!usualLength(length)) {
+        const cVector2 direction = directionOfUnusualLength(cVector2(v[0], v[1]), length);
+        v[0] = direction.x();
+        v[1] = direction.y();
+        return lengthOfUnusual(length);
+    }
+#if VANTREL_USE_SSE2
+    const __m128 quotients = _mm_div_ps(xy, _mm_set1_ps(length));
+    v[0] = _mm_cvtss_f32(quotients);
+    v[1] = _mm_cvtss_f32(_mm_shuffle_ps(quotients, quotients, 1));
+#else
+    v[0] /= length;
+    v[1] /= length;
+#endif
+    return length;
+}
+
+inline float normalizeThree(float* v) {
+#if VANTREL_USE_SSE2
+    const __m128 xy = _mm_setr_ps(v[0], v[1], 0.0f, 0.0f);
+    const __m128 z = _mm_set_ss(v[2]);
+    const __m128d squares = _mm_mul_pd(_mm_cvtps_pd(xy), _mm_cvtps_pd(xy));
+    const __m128d wideZ = _mm_cvtps_pd(z);
+    const __m128d sum = _mm_add_sd(_mm_add_sd(squares, _mm_unpackhi_pd(squares, squares)), _mm_mul_sd(wideZ, wideZ));
+    const float length = _mm_cvtss_f32(_mm_cvtsd_ss(z, _mm_sqrt_sd(sum, sum)));
+#else
+    const float length = cVector3(v[0], v[1], v[2]).magnitude();
+#endif
+    if (!usualLength(length)) {
+        const cVector3 direction = directionOfUnusualLength(cVector3(v[0], v[1], v[2]), length);
+        v[0] = direction.x();
+        v[1] = direction.y();
+        v[2] = direction.z();
+        return lengthOfUnusual(length);
+    }
+#if VANTREL_USE_SSE2
+    const __m128 quotients = _mm_div_ps(_mm_movelh_ps(xy, z), _mm_set1_ps(length));
+    v[0] = _mm_cvtss_f32(quotients);
+    v[1] = _mm_cvtss_f32(_mm_shuffle_ps(quotients, quotients, 1));
+    v[2] = _mm_cvtss_f32(_mm_movehl_ps(quotients, quotients));
 #else
     v[0] /= length;
     v[1] /= length;
     v[2] /= length;
 #endif
+    return length;
 }
 
 // The products and point transforms come in two forms that perform the same IEEE operations in the same order and
