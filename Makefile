@@ -20,6 +20,9 @@ TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev xvfb pkg-config libx11-dev lib
 # Added for the benchmarks: Google Benchmark, and xdotool, through which scripts/bench-viewer finds the
 # program's window and sends it keys.
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev xdotool
+# Added for comparing the benchmarks of two commits: git for the base's worktree, Google Benchmark's compare.py
+# and the Python modules it imports.
+BENCH_COMPARE_PACKAGES := $(BENCH_PACKAGES) git libbenchmark-tools python3 python3-numpy python3-scipy
 # Added for the sanitizer build and the fuzzers: clang with its sanitizer and libFuzzer runtimes,
 # and the symbolizer that turns their reports into file and line.
 SANITIZE_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-14-dev llvm
@@ -50,6 +53,12 @@ PREFIX ?= /usr/local
 # The version, from project() in CMakeLists.txt, and the machine's Debian architecture, for the release files.
 VERSION := $(shell sed -n 's/^project.vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 ARCH     = $(shell dpkg --print-architecture)
+
+# What `make bench-compare` compares the working tree with (a commit, required), in how many alternating rounds, and
+# which rows (a --benchmark_filter; all by default).
+BASE         ?=
+ROUNDS       ?= 5
+BENCH_FILTER ?=
 
 # Seconds that `make fuzz` gives each fuzz target.
 FUZZ_SECONDS ?= 60
@@ -82,7 +91,7 @@ cmake --preset $(1) $(CONFIGURE_ARGS_$(1))
 endef
 
 .PHONY: all help build run test test-release test-sanitize test-tsan test-determinism fuzz test-valgrind \
-        bench bench-build bench-viewer lint docs install dist package web run-web test-web clean
+        bench bench-build bench-compare bench-viewer lint docs install dist package web run-web test-web clean
 
 all: build
 
@@ -99,6 +108,7 @@ help:
 	@echo "make fuzz              each fuzz target for FUZZ_SECONDS (60) from its seeds (build-fuzz/)"
 	@echo "make bench             the libraries beside GLM and <random>, with the table of ratios"
 	@echo "make bench-build       build the benchmarks without running them"
+	@echo "make bench-compare     BASE=<commit>: its benchmarks beside the working tree's, each row's change (ROUNDS=5)"
 	@echo "make bench-viewer      the program's frames and processor time under a private Xvfb"
 	@echo "make docs              the API reference from the public headers, in build-docs/html/index.html"
 	@echo "make install           install a Release build under PREFIX (/usr/local; make install PREFIX=/opt/vantrel)"
@@ -140,6 +150,13 @@ bench-build:
 # Our libraries beside their peers, with the table of ratios ours/peer.
 bench: bench-build
 	build/bench/vantrel_bench $(BENCH_ARGS)
+
+# The benchmarks at BASE (built in a worktree in build-compare/) and at the working tree in alternating rounds, each
+# row's change printed by Google Benchmark's compare.py, rows more than 5% slower marked (and the status 1).
+bench-compare:
+	@if [ -z "$(BASE)" ]; then echo "make bench-compare: name the commit to compare with: make bench-compare BASE=HEAD~1" >&2; exit 2; fi
+	$(call build-preset,default,$(BENCH_COMPARE_PACKAGES),vantrel_bench)
+	scripts/bench-compare build "$(BASE)" $(ROUNDS) "$(BENCH_FILTER)"
 
 # The program itself under Xvfb: frames a second, frame intervals, processor time animating and paused.
 bench-viewer: bench-build
