@@ -7,6 +7,7 @@
 #include <glm/gtx/vector_angle.hpp>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench.h"
@@ -49,6 +50,38 @@ void overPairs(benchmark::State& state, Op op) {
     storeEach(state, kPairs, op);
 }
 
+// "<name> normalize" and "<name> setMagnitude(2.5)" of each vector in ours, beside glm::normalize (times 2.5) of the
+// same vectors in theirs.
+template <class Vector, class GlmVector>
+void compareNormalizing(const std::string& name, const std::vector<Vector>& ours,
+                        const std::vector<GlmVector>& theirs) {
+    const Vector* vectors = ours.data();
+    const GlmVector* glmVectors = theirs.data();
+    compare(name + " normalize", 1.0, kPairs,
+            {"vantrel",
+             [vectors](benchmark::State& s) {
+                 overPairs(s, [&](size_t i) {
+                     Vector v = vectors[i];
+                     return v.normalize();
+                 });
+             }},
+            {{"glm::normalize", [glmVectors](benchmark::State& s) {
+                  overPairs(s, [&](size_t i) { return glm::normalize(glmVectors[i]); });
+              }}});
+    compare(name + " setMagnitude(2.5)", 1.0, kPairs,
+            {"vantrel",
+             [vectors](benchmark::State& s) {
+                 overPairs(s, [&](size_t i) {
+                     Vector v = vectors[i];
+                     v.setMagnitude(2.5f);
+                     return v;
+                 });
+             }},
+            {{"glm::normalize * 2.5", [glmVectors](benchmark::State& s) {
+                  overPairs(s, [&](size_t i) { return glm::normalize(glmVectors[i]) * 2.5f; });
+              }}});
+}
+
 }  // namespace
 
 void registerVectorBenchmarks() {
@@ -65,49 +98,8 @@ void registerVectorBenchmarks() {
             {"vantrel", [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return d.a[i].magnitude(); }); }},
             {{"glm::length",
               [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return glm::length(d.glmA[i]); }); }}});
-    compare("cVector3 normalize", 1.0, kPairs,
-            {"vantrel",
-             [&](benchmark::State& s) {
-                 overPairs(s, [&](size_t i) {
-                     cVector3 v = d.a[i];
-                     return v.normalize();
-                 });
-             }},
-            {{"glm::normalize",
-              [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return glm::normalize(d.glmA[i]); }); }}});
-    compare("cVector3 setMagnitude(2.5)", 1.0, kPairs,
-            {"vantrel",
-             [&](benchmark::State& s) {
-                 overPairs(s, [&](size_t i) {
-                     cVector3 v = d.a[i];
-                     v.setMagnitude(2.5f);
-                     return v;
-                 });
-             }},
-            {{"glm::normalize * 2.5",
-              [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return glm::normalize(d.glmA[i]) * 2.5f; }); }}});
-    compare("cVector2 normalize", 1.0, kPairs,
-            {"vantrel",
-             [&](benchmark::State& s) {
-                 overPairs(s, [&](size_t i) {
-                     cVector2 v = d.planeA[i];
-                     return v.normalize();
-                 });
-             }},
-            {{"glm::normalize",
-              [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return glm::normalize(d.glmPlaneA[i]); }); }}});
-    compare("cVector2 setMagnitude(2.5)", 1.0, kPairs,
-            {"vantrel",
-             [&](benchmark::State& s) {
-                 overPairs(s, [&](size_t i) {
-                     cVector2 v = d.planeA[i];
-                     v.setMagnitude(2.5f);
-                     return v;
-                 });
-             }},
-            {{"glm::normalize * 2.5", [&](benchmark::State& s) {
-                  overPairs(s, [&](size_t i) { return glm::normalize(d.glmPlaneA[i]) * 2.5f; });
-              }}});
+    compareNormalizing("cVector3", d.a, d.glmA);
+    compareNormalizing("cVector2", d.planeA, d.glmPlaneA);
     // glm::angle takes unit vectors; for the vectors of any length that angleBetween takes, a GLM user
     // normalises both first. Both rows are shown.
     compare(
