@@ -522,6 +522,26 @@ TEST(ViewerCommandLine, HelpAndVersionAnswerWithoutADisplay) {
     EXPECT_EQ(runWithoutDisplay("--version").first, "vantrel " VANTREL_VERSION "\n");
 }
 
+TEST(ViewerCommandLine, HelpAndVersionFailWhenStandardOutputCannotBeWritten) {
+    // Standard error comes back through the pipe; standard output goes to a full device or is closed.
+    const struct {
+        const char* redirection;
+        const char* reason;
+    } outputs[] = {
+        {"2>&1 >/dev/full", "No space left on device"},
+        {"2>&1 >&-", "Bad file descriptor"},
+    };
+    for (const char* option : {"--help", "--version"}) {
+        for (const auto& out : outputs) {
+            const std::string arguments = std::string(option) + " " + out.redirection;
+            const auto [errors, status] = runWithoutDisplay(arguments);
+            EXPECT_EQ(status, 1) << arguments;
+            EXPECT_EQ(errors, std::string("vantrel: cannot write to standard output: ") + out.reason + "\n")
+                << arguments;
+        }
+    }
+}
+
 TEST(ViewerCommandLine, OtherArgumentsGoToTheToolkit) {
     const auto [output, status] = runWithoutDisplay("-display :65000 2>&1");
     EXPECT_NE(status, 0);

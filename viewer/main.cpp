@@ -25,10 +25,12 @@
 
 #include <GL/glut.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -118,21 +120,33 @@ const char* const USAGE =
     "\n"
     "Exit status: 255 after q; 0 when the window is closed through the window manager;\n"
     "1 when another program destroys the window or no display can be opened.\n"
-    "--help and --version print this text or the version, open no window and exit with 0.\n";
+    "--help and --version print this text or the version, open no window and exit with 0,\n"
+    "or with 1 when standard output cannot be written.\n";
 
-// Answers --help or --version, whichever comes first, on standard output; false when neither is given.
-bool answeredOption(int argc, char** argv) {
+const char* const VERSION_LINE = "vantrel " VANTREL_VERSION "\n";
+
+// Writes the text to standard output and flushes it, so that a write that fails (a full disk,
+// a closed descriptor) shows here and not unnoticed at exit; the exit status to end with.
+int answerOnStandardOutput(const char* text) {
+    if (std::fputs(text, stdout) == EOF || std::fflush(stdout) == EOF) {
+        std::fprintf(stderr, "vantrel: cannot write to standard output: %s\n", std::strerror(errno));
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}
+
+// Answers --help or --version, whichever comes first, on standard output and returns the exit
+// status to end with; nothing when neither is given.
+std::optional<int> answerOption(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(USAGE, stdout);
-            return true;
+            return answerOnStandardOutput(USAGE);
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("vantrel %s\n", VANTREL_VERSION);
-            return true;
+            return answerOnStandardOutput(VERSION_LINE);
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -142,8 +156,8 @@ bool answeredOption(int argc, char** argv) {
 // ---------------------------------------------------------------------------
 
 int main(int argc, char** argv) {
-    if (answeredOption(argc, argv)) {
-        return 0;
+    if (const std::optional<int> status = answerOption(argc, argv)) {
+        return *status;
     }
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
