@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <set>
 #include <thread>
 #include <vector>
@@ -69,6 +70,23 @@ TEST(RandomCore, RandomizeSeedsFromTheCalendarTime) {
     EXPECT_LE(used, after);
     cRandomSource same(used);
     EXPECT_EQ(source.randomWord(), same.randomWord());
+}
+
+// The default constructor seeds from the calendar time, the C library's generator included.
+TEST(RandomCore, DefaultConstructorSeedsFromTheCalendarTime) {
+    const auto before = static_cast<uint32_t>(time(nullptr));
+    cRandomSource source;
+    const auto after = static_cast<uint32_t>(time(nullptr));
+    const uint32_t first = source.randomWord();
+    const int libraryFirst = rand();
+    bool seeded = false;
+    for (uint32_t t = before; t <= after && !seeded; t++) {
+        const bool sameWord = cRandomSource(t).randomWord() == first;
+        srand(t);
+        seeded = sameWord && rand() == libraryFirst;
+    }
+    EXPECT_TRUE(seeded) << "the first raw value " << first << " follows from no seed from " << before << " to "
+                        << after;
 }
 
 // Draws that return without drawing must leave the state where it was.
