@@ -64,8 +64,8 @@ int32_t cRandomSource::randomIntInRange(int32_t lo, int32_t hi) {
 
 float cRandomSource::randomRealInRange(float lo, float hi) {
     const float r = static_cast<float>(lo + unitReal() * rangeWidth(lo, hi));
-    // A width that rounded up can carry the result just past the far bound (−3.1 … 1 gives
-    // 1.0000002 for the topmost raw value); such a result is held to that bound.
+    // A width that rounded away from zero can carry the result past the far bound (2^24 … −3 has the
+    // width −16777220 and gives −3.99609375 for the topmost raw value); such a result is held to that bound.
     const float lower = lo < hi ? lo : hi;
     const float upper = lo < hi ? hi : lo;
     if (r > upper) return upper;

@@ -529,14 +529,22 @@ TEST(RandomDistributions, InfiniteBoundsGiveNaNOrTheInfiniteHi) {
         }
 }
 
-// For every spread and every value, a mutation of ordered bounds stays inside them, and no
-// draw of bad input fails (the sanitizer builds run this too).
-// The float width of −3.1 … 1 rounds up, so for the topmost raw values the stated
-// sum passes the far bound by a little; the result is held to that bound.
+// A float width that rounded away from zero can carry the stated sum past the far bound for the topmost
+// raw value; the result is held to that bound, on either side. (The width of −3.1 … 1 is exact, so those bounds
+// never reach the hold.)
 TEST(RandomDistributions, RealInRangeIsHeldToTheBoundItPassedByRounding) {
-    EXPECT_EXACT(cRandomSource(SEED_WORD_MAX).randomRealInRange(-3.1f, 1.0f), 1.0f);
-    EXPECT_EXACT(cRandomSource(SEED_WORD_MAX).randomRealInRange(1.0f, -3.1f), -3.1f);
-    EXPECT_EXACT(cRandomSource(SEED_WORD_MAX).mutateReal(0.0f, -3.1f, 1.0f, 1.0f), 1.0f);
+    const struct {
+        float lo, hi, expected;
+    } cases[] = {
+        {16777216.0f, -3.0f, -3.0f},  // width −16777219 rounds to −16777220; the sum is −3.99609375
+        {1.0f, -7e-8f, -7e-8f},       // width −1.00000007 rounds to −1.00000012; the sum is −1.18976459e-07
+        {-16777216.0f, 3.0f, 3.0f},   // width 16777219 rounds to 16777220; the sum is 3.99609375
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXACT(cRandomSource(SEED_WORD_MAX).randomRealInRange(c.lo, c.hi), c.expected) << c.lo << ".." << c.hi;
+        EXPECT_EXACT(cRandomSource(SEED_WORD_MAX).mutateReal(0.0f, c.lo, c.hi, 1.0f), c.expected)
+            << c.lo << ".." << c.hi;
+    }
     // Results inside the bounds are the stated sum, unchanged.
     const float width = static_cast<float>(1.0 - static_cast<double>(-3.1f));
     EXPECT_EXACT(cRandomSource(SEED_WORD_HALF).randomRealInRange(-3.1f, 1.0f), static_cast<float>(-3.1f + 0.5 * width));
@@ -556,6 +564,8 @@ TEST(RandomDistributions, OverflowingWidthKeepsRealDrawsFinite) {
     }
 }
 
+// For every spread and every value, a mutation of ordered bounds stays inside them, and no
+// draw of bad input fails (the sanitizer builds run this too).
 TEST(RandomDistributions, BadInputGivesDefinedResults) {
     const float reals[] = {0.0f,
                            -0.0f,
