@@ -113,11 +113,15 @@ install(FILES ${PROJECT_BINARY_DIR}/vantrelConfig.cmake ${PROJECT_BINARY_DIR}/va
 # pkg-config: the path from the .pc file's directory back to the prefix.
 file(RELATIVE_PATH VANTREL_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" VANTREL_PC_PREFIX "${VANTREL_PC_PREFIX}")
-# Code built against a portable build must see VANTREL_PORTABLE as the libraries did.
-set(VANTREL_PC_DEFINITIONS "")
+# Code built against a portable build must see VANTREL_PORTABLE as the libraries did, and code for 32-bit x86 must
+# compute with SSE2 as they do.
+set(VANTREL_PC_CFLAGS "")
 if(VANTREL_PORTABLE)
-  set(VANTREL_PC_DEFINITIONS " -DVANTREL_PORTABLE")
+  string(APPEND VANTREL_PC_CFLAGS " -DVANTREL_PORTABLE")
 endif()
+foreach(option IN LISTS VANTREL_ARITHMETIC_OPTIONS)
+  string(APPEND VANTREL_PC_CFLAGS " ${option}")
+endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/vantrel.pc.in ${PROJECT_BINARY_DIR}/vantrel.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vantrel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 

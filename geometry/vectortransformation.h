@@ -41,6 +41,7 @@
 #ifndef VANTREL_GEOMETRY_VECTORTRANSFORMATION_H
 #define VANTREL_GEOMETRY_VECTORTRANSFORMATION_H
 
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +59,24 @@
     "geometry/vectortransformation.h may give other results than documented: NaN and infinite values no longer "  \
     "follow the zero rule and the fall-backs, and the last bit and the sign of a zero may differ; the library's " \
     "compiled operations are unaffected (README, Exactness)")
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+#endif
+
+// So does x87 arithmetic (32-bit x86 without SSE2 arithmetic), whose 80-bit intermediates are rounded twice. The
+// libraries' CMake targets and vantrel.pc give the code that uses them -msse2 -mfpmath=sse, so this message means
+// that the including code was compiled without them.
+#if (defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0) || (defined(__i386__) && !defined(__SSE2_MATH__))
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic warning "-W#pragma-messages"
+#endif
+#pragma message(                                                                                                \
+    "vantrel: with x87 arithmetic (32-bit x86 without -msse2 -mfpmath=sse) the inline operations of "           \
+    "geometry/vectortransformation.h may give other results than documented: intermediates carried in 80 bits " \
+    "and rounded twice change the last bit, differently at each optimisation level; the library's compiled "    \
+    "operations are unaffected (README, Exactness)")
 #if defined(__clang__)
 #pragma clang diagnostic pop
 #endif

@@ -25,6 +25,7 @@
 #ifndef VANTREL_RANDOM_RANDOMSOURCE_H
 #define VANTREL_RANDOM_RANDOMSOURCE_H
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -40,6 +41,23 @@
     "random/randomsource.h may give other results than documented: a NaN probability in randomBool, the last bit " \
     "of a sphere point, and which disc, ball or sphere candidates are kept; the library's compiled draws are "     \
     "unaffected (README, Exactness)")
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+#endif
+
+// So does x87 arithmetic (32-bit x86 without SSE2 arithmetic), whose 80-bit intermediates are not rounded to double.
+// The library's CMake targets and vantrel.pc give the code that uses it -msse2 -mfpmath=sse.
+#if (defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0) || (defined(__i386__) && !defined(__SSE2_MATH__))
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic warning "-W#pragma-messages"
+#endif
+#pragma message(                                                                                               \
+    "vantrel: with x87 arithmetic (32-bit x86 without -msse2 -mfpmath=sse) the inline draws of "               \
+    "random/randomsource.h may give other results than documented: which disc, ball or sphere candidates are " \
+    "kept, where a sum of squares lies within a rounding of 1; the library's compiled draws are unaffected "   \
+    "(README, Exactness)")
 #if defined(__clang__)
 #pragma clang diagnostic pop
 #endif
