@@ -20,6 +20,9 @@ TEST_P(Determinism, SectionGivesItsGoldenHash) {
     const DeterminismSection& section = GetParam();
     const uint64_t hash = section.run();
     EXPECT_EQ(hash, section.golden) << std::hex << std::showbase << section.name << " now hashes to " << hash;
+    if (section.sameAs != nullptr) {
+        EXPECT_EQ(section.sameAs(), hash) << section.name << " differs from the single operations' results";
+    }
 }
 
 // The instantiation is named after the optimisation level, so that the two executables' cases differ.

@@ -1,5 +1,6 @@
 // Runs every section of the determinism workload and prints one line each: the name, the hash, and "ok" or the
-// golden value it should have been. Exits with status 1 when any hash differs. It needs nothing but the
+// golden value it should have been; a section that promises the bits of other operations also runs the same work
+// with those, whose hash must be its own. Exits with status 1 when any hash differs. It needs nothing but the
 // libraries, so the determinism matrix can build it for any target, cross-compiled ones included.
 #include "workload.h"
 
@@ -11,11 +12,21 @@ int main() {
     for (const DeterminismSection& section : determinismSections()) {
         const uint64_t hash = section.run();
         if (hash == section.golden) {
-            std::printf("%-28s %016" PRIx64 " ok\n", section.name, hash);
+            std::printf("%-28s %016" PRIx64 " ok", section.name, hash);
         } else {
-            std::printf("%-28s %016" PRIx64 " MISMATCH, golden %016" PRIx64 "\n", section.name, hash, section.golden);
+            std::printf("%-28s %016" PRIx64 " MISMATCH, golden %016" PRIx64, section.name, hash, section.golden);
             ++mismatches;
         }
+        if (section.sameAs != nullptr) {
+            const uint64_t same = section.sameAs();
+            if (same == hash) {
+                std::printf(", the same as the single operations");
+            } else {
+                std::printf(", but the single operations give %016" PRIx64, same);
+                ++mismatches;
+            }
+        }
+        std::printf("\n");
     }
     return mismatches == 0 ? 0 : 1;
 }

@@ -11,8 +11,10 @@
 #include "random/randomsource.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -313,6 +315,117 @@ uint64_t rigidInverses() {
     return h.result();
 }
 
+// An element of the arrays: mostly random points of three sizes, and now and then a value at the edge of the
+// array forms' blocks: zero or −0, a length that counts as zero or just does not, subnormal components, a float
+// length that overflows to infinity, an infinite or a NaN component.
+cVector3 arrayElement(cRandomSource& g, int i, std::size_t k) {
+    const int pick = static_cast<int>((7 * static_cast<std::size_t>(i) + k) % 29);
+    switch (pick) {
+        case 0:
+            return cVector3::ZERO;
+        case 1:
+            return cVector3(-0.0f, 0.0f, -0.0f);
+        case 2:
+            return cVector3(0x1.4f8b58p-17f, 0.0f, 0.0f);  // the float nearest 0.00001: counts as zero
+        case 3:
+            return cVector3(0.0f, vectortransformation_detail::LEAST_LENGTH, 0.0f);
+        case 4:
+            return cVector3(0x1p-140f, -0x1p-149f, 0x1p-130f);
+        case 5:
+            return cVector3(3e38f, -3e38f, 1.0f);  // each component a float, the length not
+        case 6:
+            return cVector3(1.0f, std::numeric_limits<float>::infinity(), 2.0f);
+        case 7:
+            return cVector3(std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f);
+        default:
+            return randomPoint(g, pick % 3 == 0 ? 1000.0f : pick % 3 == 1 ? 1.0f : 0.001f);
+    }
+}
+
+// The array section's rounds, its operations given by Operations: every count from 0 to 36 (whole blocks of four
+// and eight and what is left after them), random transforms of the plane and of space (some nearly singular), points
+// transformed into another array and, every third round, in place, then normalised in place; every result hashed.
+template <class Operations>
+uint64_t arrayRounds() {
+    cRandomSource::shared().setSeed(1);
+    cRandomSource g(6007u);
+    cHash h;
+    std::vector<cVector2> in2, out2;
+    std::vector<cVector3> in3, out3;
+    for (int i = 0; i < 700; ++i) {
+        const std::size_t count = static_cast<std::size_t>(i % 37);
+        const cMatrix3 m = randomTransform(g, i);
+        cMatrix2 n = cMatrix2::rotation(g.randomRealInRange(-7.0f, 7.0f));
+        n.translate(cVector2(randomPoint(g, 100.0f)));
+        if (i % 4 == 3)
+            for (auto& row : n.m)
+                for (float& cell : row) cell = g.randomRealInRange(-4.0f, 4.0f);
+        in2.clear(), in3.clear();
+        for (std::size_t k = 0; k < count; ++k) {
+            in3.push_back(arrayElement(g, i, k));
+            in2.push_back(cVector2(in3.back()));
+        }
+        if (i % 3 == 0) {
+            out2 = in2, out3 = in3;
+            Operations::transform(n, out2.data(), out2.data(), count);
+            Operations::transform(m, out3.data(), out3.data(), count);
+        } else {
+            out2.assign(count, cVector2()), out3.assign(count, cVector3());
+            Operations::transform(n, in2.data(), out2.data(), count);
+            Operations::transform(m, in3.data(), out3.data(), count);
+        }
+        Operations::normalize(in2.data(), count);
+        Operations::normalize(in3.data(), count);
+        for (std::size_t k = 0; k < count; ++k) h.add(out2[k]), h.add(out3[k]), h.add(in2[k]), h.add(in3[k]);
+    }
+    return h.result();
+}
+
+// The array operations, in whichever form is chosen.
+struct ArrayOperations {
+    template <class Matrix, class Vector>
+    static void transform(const Matrix& m, const Vector* in, Vector* out, std::size_t count) {
+        transformPoints(m, in, out, count);
+    }
+    template <class Vector>
+    static void normalize(Vector* v, std::size_t count) {
+        normalizeEach(v, count);
+    }
+};
+
+// The single operations, one element at a time.
+struct SingleOperations {
+    template <class Matrix, class Vector>
+    static void transform(const Matrix& m, const Vector* in, Vector* out, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) out[k] = m * in[k];
+    }
+    template <class Vector>
+    static void normalize(Vector* v, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) v[k].normalize();
+    }
+};
+
+// transformPoints and normalizeEach in each form this build and processor have, forced in turn. Every form must give
+// the same hash, which is then the section's; where two differ, the section's hash is made of all of them and so
+// matches no golden value. The number of forms a target has thus leaves the hash unchanged.
+uint64_t arrayOperations() {
+    using vectortransformation_detail::ArrayForm;
+    using vectortransformation_detail::useArrayForm;
+    cHash forms;
+    uint64_t first = 0;
+    bool agree = true;
+    int tried = 0;
+    for (const ArrayForm form : {ArrayForm::portable, ArrayForm::sse2, ArrayForm::avx2}) {
+        if (!useArrayForm(form)) continue;
+        const uint64_t hash = arrayRounds<ArrayOperations>();
+        forms.add(hash, 8);
+        if (tried++ == 0) first = hash;
+        agree = agree && hash == first;
+    }
+    useArrayForm(ArrayForm::automatic);
+    return agree ? first : forms.result();
+}
+
 }  // namespace
 
 const std::vector<DeterminismSection>& determinismSections() {
@@ -322,6 +435,7 @@ const std::vector<DeterminismSection>& determinismSections() {
         {"UnnormalisedAxisRotations", 0x72ffc897904761caull, unnormalisedAxisRotations},
         {"PlanarRotations", 0xf2bc407cec07424full, planarRotations},
         {"RigidInverses", 0x5912a81669f7b1ebull, rigidInverses},
+        {"ArrayOperations", 0xfb272f096b11f010ull, arrayOperations, arrayRounds<SingleOperations>},
     };
     return sections;
 }

@@ -13,6 +13,9 @@ struct DeterminismSection {
     uint64_t golden;
     /// Runs the section from a fixed start (the shared generator reseeded) and returns its hash.
     uint64_t (*run)();
+    /// For a section of operations that promise the bits of other operations: the same work done with those,
+    /// whose hash must equal run's (compared as computed, not only through the golden value); or none.
+    uint64_t (*sameAs)() = nullptr;
 };
 
 /// Every section, in a fixed order; each one's hash is independent of which others ran before it.
