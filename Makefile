@@ -28,10 +28,12 @@ BENCH_COMPARE_PACKAGES := $(BENCH_PACKAGES) git libbenchmark-tools python3 pytho
 SANITIZE_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-14-dev llvm
 # Added for the memory check.
 VALGRIND_PACKAGES := $(TEST_PACKAGES) valgrind
-# For the determinism matrix: both compilers, Debian's cross compilers for aarch64, s390x and ppc64el, and
-# qemu-user to run what they build.
+# For the determinism matrix: both compilers; Debian's cross compilers for aarch64, s390x, ppc64el, i686, armhf,
+# riscv64 and mips64el, and qemu-user to run what they build; mingw-w64 for Windows x86-64, and wine64 to run it;
+# emscripten for WebAssembly, with node (which it depends on) to run it; pkg-config for the i686 user's build.
 DETERMINISM_PACKAGES := cmake ninja-build g++ clang g++-aarch64-linux-gnu g++-s390x-linux-gnu \
-                        g++-powerpc64le-linux-gnu qemu-user
+                        g++-powerpc64le-linux-gnu g++-i686-linux-gnu g++-arm-linux-gnueabihf g++-riscv64-linux-gnu \
+                        g++-mips64el-linux-gnuabi64 qemu-user g++-mingw-w64-x86-64-posix wine64 emscripten pkg-config
 # For the API reference: Doxygen.
 DOCS_PACKAGES := doxygen
 # Added for the source checks, which see the benchmarks too, with clang++'s compile commands, and the web layer,
@@ -183,8 +185,9 @@ test-valgrind:
 	ctest --preset valgrind
 
 # The determinism workload built through CMake in every configuration of the matrix (both compilers, every build
-# type, -march=native and other flags, the portable forms, three other processors under qemu-user), each in
-# build-determinism/<configuration>/: every section must give its golden hash in all of them.
+# type, -march=native and other flags, the portable forms, seven other processors under qemu-user, Windows under
+# wine64, WebAssembly under node), each in build-determinism/<configuration>/: every section must give its golden
+# hash in all of them.
 test-determinism:
 	scripts/ensure-packages $(DETERMINISM_PACKAGES)
 	scripts/determinism-matrix build-determinism -DVANTREL_WERROR=$(WERROR)
