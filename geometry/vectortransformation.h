@@ -540,8 +540,10 @@ public:
     cVector2 column(int i) const;
     /// Writes v into rows 0 and 1 of column i, leaving row 2; asserts 0 ≤ i ≤ 2, unchecked: nothing if out of range.
     void setColumn(int i, const cVector2& v);
-    /// Gram–Schmidt on columns 0 and 1 keeping the orientation; asserts the result is orthogonal, which parallel
-    /// or zero columns fail (a zero column becomes (1, 0)).
+    /// Gram–Schmidt on columns 0 and 1 keeping the orientation, twice where once leaves them short of orthogonal in
+    /// float; asserts the result is orthogonal, which fails only for columns within 1e-6 rad of parallel or opposite,
+    /// or whose column 1 has a part across column 0 that counts as zero (for a unit column 1, within 1e-5 rad),
+    /// and so for parallel or zero columns (a zero column becomes (1, 0)).
     void orthonormalize();
     /// Linear part becomes scale times the rotation by angle; translation and row 2 keep their values.
     void setRotationScale(float angle, float scale);
@@ -671,8 +673,10 @@ public:
     cVector3 column(int i) const;
     /// Writes v into rows 0 to 2 of column i, leaving row 3; asserts 0 ≤ i ≤ 3, unchecked: nothing if out of range.
     void setColumn(int i, const cVector3& v);
-    /// Gram–Schmidt on columns 0 and 1, column 2 their cross product (always right-handed); asserts the result is
-    /// orthogonal, which parallel or zero columns fail (a zero column becomes (1, 0, 0)).
+    /// Gram–Schmidt on columns 0 and 1, twice where once leaves them short of orthogonal in float, column 2 their
+    /// cross product (always right-handed); asserts the result is orthogonal, which fails only for columns within
+    /// 1e-6 rad of parallel or opposite, or whose column 1 has a part across column 0 that counts as zero (for a unit
+    /// column 1, within 1e-5 rad), and so for parallel or zero columns (a zero column becomes (1, 0, 0)).
     void orthonormalize();
     /// Adds t to the translation.
     void translate(const cVector3& t) {

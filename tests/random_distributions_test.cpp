@@ -596,7 +596,10 @@ TEST(RandomDistributions, RealInRangeLeavesHiOut) {
         const double u = cRandomSource(seed).randomWord() * 0x1p-32;
         for (const auto& b : bounds) {
             const float width = static_cast<float>(static_cast<double>(b.hi) - b.lo);
-            const float sum = static_cast<float>(b.lo + u * width);
+            // The product is rounded apart from the sum, as the library does, even where this file is compiled
+            // with contraction.
+            const volatile double product = u * width;
+            const float sum = static_cast<float>(b.lo + product);
             const bool reached = b.lo < b.hi ? sum >= b.hi : sum <= b.hi;
             held += reached;
             ASSERT_EXACT(cRandomSource(seed).randomRealInRange(b.lo, b.hi), reached ? std::nextafter(b.hi, b.lo) : sum)

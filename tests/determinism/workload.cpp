@@ -430,7 +430,7 @@ uint64_t arrayOperations() {
 
 const std::vector<DeterminismSection>& determinismSections() {
     static const std::vector<DeterminismSection> sections = {
-        {"EveryOperation", 0xe83834c06d8f4705ull, everyOperation},
+        {"EveryOperation", 0xdda7c92c4f4636a4ull, everyOperation},
         {"BeyondTheBasics", 0xdf5df241868323c5ull, beyondTheBasics},
         {"UnnormalisedAxisRotations", 0x72ffc897904761caull, unnormalisedAxisRotations},
         {"PlanarRotations", 0xf2bc407cec07424full, planarRotations},
