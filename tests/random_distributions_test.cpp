@@ -609,6 +609,46 @@ TEST(RandomDistributions, RealInRangeLeavesHiOut) {
     EXPECT_GT(held, 0);  // the sweep reaches hi at all
 }
 
+// Signed zeros as bounds: the results are the stated sums and clamps, with their signs. lo == hi gives lo + u × 0,
+// so +0 for bounds 0 and −0 whatever the draw; a result equal to a bound in value is only replaced by that bound
+// where it lies beyond it, so +0 stays +0 against a bound of −0 and −0 against +0.
+TEST(RandomDistributions, SignedZeroBoundsKeepTheSignOfTheSumOrTheBoundPassed) {
+    const struct {
+        uint32_t seed;
+        float value, lo, hi, spread, expected;
+    } cases[] = {
+        // randomRealInRange, through spread 1.
+        {SEED_WORD_ZERO, 7, 0.0f, -0.0f, 1, 0.0f},
+        {SEED_WORD_MAX, 7, 0.0f, -0.0f, 1, 0.0f},
+        {1, 7, 0.0f, -0.0f, 1, 0.0f},
+        {SEED_WORD_ZERO, 7, -0.0f, 0.0f, 1, 0.0f},   // the sum −0 + 0 is +0
+        {SEED_WORD_ZERO, 7, -0.0f, 1.0f, 1, 0.0f},   // raw value 0: −0 + 0 × 1
+        {SEED_WORD_ZERO, 7, -0.0f, -1.0f, 1, -0.0f},  // −0 + 0 × −1 is −0, lo itself
+        // The clamps, spread 0 and 0.5: raised to lo, then lowered to hi, only from beyond.
+        {1, 0.0f, -0.0f, 1, 0, 0.0f},
+        {SEED_WORD_ZERO, -0.0f, -1, 0.0f, 0, -0.0f},  // s = −1: −1 × 0 × 1 + −0 is −0
+        {1, 0.0f, 0.0f, -0.0f, 0, 0.0f},
+        {1, 5, 0.0f, -0.0f, 0.5f, -0.0f},  // above hi: hi
+        {1, -5, 0.0f, -0.0f, 0.5f, 0.0f},  // below lo: lo, not above hi
+        {1, -5, -0.0f, 1, 0.5f, -0.0f},
+        {1, 5, -1, 0.0f, 0.5f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        cRandomSource source(c.seed);
+        const float got = c.spread == 1 ? source.randomRealInRange(c.lo, c.hi) : source.mutateReal(c.value, c.lo, c.hi, c.spread);
+        EXPECT_TRUE(sameBits(got, c.expected)) << (c.spread == 1 ? "randomRealInRange" : "mutateReal") << ", seed "
+                                               << c.seed << ", " << c.value << " in " << c.lo << ".." << c.hi
+                                               << ", spread " << c.spread << ": " << got;
+        EXPECT_TRUE(sameBits(cRandomSource(c.seed).mutateReal(c.value, c.lo, c.hi, 1),
+                             cRandomSource(c.seed).randomRealInRange(c.lo, c.hi)));
+    }
+    for (int i = 0; i < 1000; ++i) {
+        cRandomSource source(static_cast<uint32_t>(i));
+        ASSERT_TRUE(sameBits(source.randomRealInRange(0.0f, -0.0f), 0.0f)) << "seed " << i;
+        ASSERT_TRUE(sameBits(source.mutateReal(0.0f, 0.0f, -0.0f, 0.5f), 0.0f)) << "seed " << i;
+    }
+}
+
 // Bounds near ±FLT_MAX overflow the float width; the exact width stands in, so the draws stay finite.
 TEST(RandomDistributions, OverflowingWidthKeepsRealDrawsFinite) {
     EXPECT_EXACT(cRandomSource(SEED_WORD_ZERO).randomRealInRange(-FLT_MAX, FLT_MAX), -FLT_MAX);
