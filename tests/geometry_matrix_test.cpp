@@ -402,7 +402,7 @@ struct CloseColumns {
     double angle;
     float length;
 };
-const CloseColumns CLOSE_COLUMNS[] = {{0.2, 1},       {1e-2, 1},     {1e-3, 1},   {1e-4, 1},  {2e-5, 1},
+const CloseColumns CLOSE_COLUMNS[] = {{0.2, 1},     {1e-2, 1},      {1e-3, 1},      {1e-4, 1},    {2e-5, 1},
                                       {1e-4, 1000}, {1.1e-6, 1000}, {1.1e-6, 1e6f}, {3e-3, 1e-2f}};
 
 template <typename Each>
@@ -477,7 +477,8 @@ TEST(Orthonormalize, Matrix3GivesOrthogonalColumnsForCloseOnes) {
         const float scale = source.randomRealInRange(0.25f, 4);
         const double along = length * std::cos(angle), across = std::fabs(length) * std::sin(angle);
         const cVector3 c0 = u * scale;
-        const cVector3 c1(static_cast<float>(along * ux + across * w.x()), static_cast<float>(along * uy + across * w.y()),
+        const cVector3 c1(static_cast<float>(along * ux + across * w.x()),
+                          static_cast<float>(along * uy + across * w.y()),
                           static_cast<float>(along * uz + across * w.z()));
         cMatrix3 m(c0, c1, cVector3(0, 0, 0), cVector3(0, 0, 0));
         m.orthonormalize();

@@ -215,11 +215,13 @@ TEST(RandomDistributions, GoldenSequences) {
         {"randomRealInRange(-2, 5), topmost raw value first",
          SEED_WORD_MAX,
          [](cRandomSource& s) { return s.randomRealInRange(-2, 5); },
-         {4.999999523162842, 4.3291449546813965, 0.59616619348526, -1.373524785041809, -0.3887564241886139, 2.495856523513794}},
+         {4.999999523162842, 4.3291449546813965, 0.59616619348526, -1.373524785041809, -0.3887564241886139,
+          2.495856523513794}},
         {"randomRealInRange(1.5, -7.25), reversed",
          SEED_WORD_MAX,
          [](cRandomSource& s) { return s.randomRealInRange(1.5f, -7.25f); },
-         {-7.249999523162842, -6.411431312561035, -1.7452077865600586, 0.716905951499939, -0.5140544772148132, -4.119820594787598}},
+         {-7.249999523162842, -6.411431312561035, -1.7452077865600586, 0.716905951499939, -0.5140544772148132,
+          -4.119820594787598}},
         {"randomRealInRange(0.1, 16777217), width rounds to 2^24",
          1,
          [](cRandomSource& s) { return s.randomRealInRange(0.1f, 16777217.0f); },
@@ -538,8 +540,8 @@ TEST(RandomDistributions, RealInRangeIsHeldToTheBoundItPassedByRounding) {
         float lo, hi, expected;
     } cases[] = {
         {16777216.0f, -3.0f, -2.99999976f},  // width −16777219 rounds to −16777220; the sum is −3.99609375
-        {1.0f, -7e-8f, -6.99999925e-8f},     // width −1.00000007 rounds to −1.00000012; the sum is −1.18976459e-07
-        {-16777216.0f, 3.0f, 2.99999976f},   // width 16777219 rounds to 16777220; the sum is 3.99609375
+        {1.0f, -7e-8f, -6.99999925e-8f},    // width −1.00000007 rounds to −1.00000012; the sum is −1.18976459e-07
+        {-16777216.0f, 3.0f, 2.99999976f},  // width 16777219 rounds to 16777220; the sum is 3.99609375
     };
     for (const auto& c : cases) {
         EXPECT_EXACT(cRandomSource(SEED_WORD_MAX).randomRealInRange(c.lo, c.hi), c.expected) << c.lo << ".." << c.hi;
@@ -569,11 +571,11 @@ TEST(RandomDistributions, RealInRangeLeavesHiOut) {
         uint32_t seed;  // its first raw value
         float lo, hi, expected;
     } cases[] = {
-        {388550505u, 0, 10, 9.99999905f},     // 0xFFFFFF35, the lowest raw value whose sum rounds to 10
-        {976222877u, 0, 10, 9.99999905f},     // 0xFFFFFF33, below it: the sum itself
-        {3326230028u, 0, 1, 0.99999994f},     // 0xFFFFFF80, the lowest of the 128 whose u rounds to 1
-        {1212291248u, -1, 1, 0.99999994f},    // 0xFFFFFFC1, the lowest of the 63 whose sum rounds to 1
-        {1212291248u, 5, -3, -2.99999976f},   // reversed bounds, (−3, 5]
+        {388550505u, 0, 10, 9.99999905f},             // 0xFFFFFF35, the lowest raw value whose sum rounds to 10
+        {976222877u, 0, 10, 9.99999905f},             // 0xFFFFFF33, below it: the sum itself
+        {3326230028u, 0, 1, 0.99999994f},             // 0xFFFFFF80, the lowest of the 128 whose u rounds to 1
+        {1212291248u, -1, 1, 0.99999994f},            // 0xFFFFFFC1, the lowest of the 63 whose sum rounds to 1
+        {1212291248u, 5, -3, -2.99999976f},           // reversed bounds, (−3, 5]
         {SEED_WORD_MAX, 0, 6.2831855f, 6.28318501f},  // the angle of randomUnitCirclePoint
         {SEED_WORD_MAX, -1e-45f, 0, -1e-45f},         // the sum rounds to −0, which is hi; lo is next to it
         {SEED_WORD_MAX, 1, 1.00000012f, 1},           // adjacent bounds: always lo
@@ -621,8 +623,8 @@ TEST(RandomDistributions, SignedZeroBoundsKeepTheSignOfTheSumOrTheBoundPassed) {
         {SEED_WORD_ZERO, 7, 0.0f, -0.0f, 1, 0.0f},
         {SEED_WORD_MAX, 7, 0.0f, -0.0f, 1, 0.0f},
         {1, 7, 0.0f, -0.0f, 1, 0.0f},
-        {SEED_WORD_ZERO, 7, -0.0f, 0.0f, 1, 0.0f},   // the sum −0 + 0 is +0
-        {SEED_WORD_ZERO, 7, -0.0f, 1.0f, 1, 0.0f},   // raw value 0: −0 + 0 × 1
+        {SEED_WORD_ZERO, 7, -0.0f, 0.0f, 1, 0.0f},    // the sum −0 + 0 is +0
+        {SEED_WORD_ZERO, 7, -0.0f, 1.0f, 1, 0.0f},    // raw value 0: −0 + 0 × 1
         {SEED_WORD_ZERO, 7, -0.0f, -1.0f, 1, -0.0f},  // −0 + 0 × −1 is −0, lo itself
         // The clamps, spread 0 and 0.5: raised to lo, then lowered to hi, only from beyond.
         {1, 0.0f, -0.0f, 1, 0, 0.0f},
@@ -635,10 +637,11 @@ TEST(RandomDistributions, SignedZeroBoundsKeepTheSignOfTheSumOrTheBoundPassed) {
     };
     for (const auto& c : cases) {
         cRandomSource source(c.seed);
-        const float got = c.spread == 1 ? source.randomRealInRange(c.lo, c.hi) : source.mutateReal(c.value, c.lo, c.hi, c.spread);
-        EXPECT_TRUE(sameBits(got, c.expected)) << (c.spread == 1 ? "randomRealInRange" : "mutateReal") << ", seed "
-                                               << c.seed << ", " << c.value << " in " << c.lo << ".." << c.hi
-                                               << ", spread " << c.spread << ": " << got;
+        const float got =
+            c.spread == 1 ? source.randomRealInRange(c.lo, c.hi) : source.mutateReal(c.value, c.lo, c.hi, c.spread);
+        EXPECT_TRUE(sameBits(got, c.expected))
+            << (c.spread == 1 ? "randomRealInRange" : "mutateReal") << ", seed " << c.seed << ", " << c.value << " in "
+            << c.lo << ".." << c.hi << ", spread " << c.spread << ": " << got;
         EXPECT_TRUE(sameBits(cRandomSource(c.seed).mutateReal(c.value, c.lo, c.hi, 1),
                              cRandomSource(c.seed).randomRealInRange(c.lo, c.hi)));
     }
