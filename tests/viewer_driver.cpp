@@ -171,6 +171,16 @@ ViewerWindow::ViewerWindow(ViewerProcess& program, Milliseconds timeout) {
         XWarpPointer(connection, None, window, 0, 0, 0, 0, 320, 240);
         sync();
     }
+    // Until the program has drawn, its window is black, and it stays black for as long as a program held up
+    // before its first frame is held: a test would take that still picture for the program's. So the first
+    // frame itself is waited for, not the mapping.
+    while (window != 0 && !firstFrame && Clock::now() < end) {
+        const Picture picture = screenshot();
+        firstFrame = centreOf(picture, YELLOW).has_value() && framedOnEverySide(picture);
+        if (!firstFrame) {
+            pause(Milliseconds(10));
+        }
+    }
 }
 
 ViewerWindow::~ViewerWindow() {

@@ -55,13 +55,16 @@ private:
 /// moment its window becomes viewable, as a loaded machine may hold it before its first frame.
 class ViewerWindow {
 public:
-    /// Connects to $DISPLAY and waits (up to the timeout) for the program's window to show.
+    /// Connects to $DISPLAY and waits (up to the timeout in all) for the program's window to show and then for
+    /// its first frame in the window's pixels; found() and drawn() say how far it came.
     explicit ViewerWindow(ViewerProcess& program, Milliseconds timeout = Milliseconds(10000));
     ~ViewerWindow();
     ViewerWindow(const ViewerWindow&) = delete;
     ViewerWindow& operator=(const ViewerWindow&) = delete;
 
     bool found() const { return window != 0; }
+    /// Whether the window showed a frame of the scene (the ball inside the red frame) within the timeout.
+    bool drawn() const { return firstFrame; }
     Display* display() const { return connection; }
     Window id() const { return window; }
 
@@ -88,6 +91,7 @@ public:
 private:
     Display* connection = nullptr;
     Window window = 0;
+    bool firstFrame = false;
 };
 
 /// Draws frames of the figure with the scene's code in a window of the test's

@@ -48,6 +48,7 @@ protected:
         program = std::make_unique<ViewerProcess>();
         window = std::make_unique<ViewerWindow>(*program);
         ASSERT_TRUE(window->found()) << "no window; the program said: " << program->errorOutput();
+        ASSERT_TRUE(window->drawn()) << "the window showed no frame; the program said: " << program->errorOutput();
     }
 
     // Waits for the picture to stand still and returns the number of frames drawn before
