@@ -125,9 +125,16 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/vantrelConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/vantrelConfig.cmake ${PROJECT_BINARY_DIR}/vantrelConfigVersion.cmake
         DESTINATION ${VANTREL_CMAKE_DIR} COMPONENT development)
 
-# pkg-config: the path from the .pc file's directory back to the prefix.
-file(RELATIVE_PATH VANTREL_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
-string(REGEX REPLACE "/$" "" VANTREL_PC_PREFIX "${VANTREL_PC_PREFIX}")
+# pkg-config: the prefix as the path from the .pc file's directory back to it, so that an installed tree can be
+# moved; or, for the Debian packages (cmake/debian-package.cmake), the install prefix itself, as Debian's own files
+# name it, so that pkg-config knows /usr/lib/<triplet> for the system's directory and leaves it out.
+option(VANTREL_PC_RELOCATABLE "vantrel.pc finds the prefix from where it lies (off: it names the install prefix)" ON)
+if(VANTREL_PC_RELOCATABLE)
+  file(RELATIVE_PATH VANTREL_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+  string(REGEX REPLACE "/$" "" VANTREL_PC_PREFIX "\${pcfiledir}/${VANTREL_PC_PREFIX}")
+else()
+  set(VANTREL_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
+endif()
 # Code built against a portable build must see VANTREL_PORTABLE as the libraries did, and code for 32-bit x86 must
 # compute with SSE2 as they do.
 set(VANTREL_PC_CFLAGS "")
