@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -244,6 +245,198 @@ TEST(QuaternionSlerp, ZeroInputsCountAsTheIdentity) {
     expectSameRotation(slerp(zero, b, 0.5f), cQuaternion(cAxisAngle(0.5f, cVector3(0, 0, 1))), TRIG_TOLERANCE);
     EXPECT_TRUE(isQuaternion(slerp(zero, zero, 0.5f), 1, 0, 0, 0));
     EXPECT_TRUE(isQuaternion(nlerp(b, zero, 1.0f), 1, 0, 0, 0));
+}
+
+// -- Matrices to quaternions --
+
+TEST(QuaternionFromMatrix, RoundTripsEveryRotationWithinAFewUlps) {
+    // Cells of magnitude at most 1: 4e-7 is about seven float steps just below 1.
+    constexpr float ROUND_TRIP = 4e-7f;
+    for (const cQuaternion& q : randomRotations(2000)) {
+        const cMatrix3 m = cMatrix3::rotation(q);
+        const cQuaternion back = cQuaternion::fromMatrix(m);
+        EXPECT_GE(back.w(), 0.0f);
+        EXPECT_LE(unitError(back), 2 * FLT_EPSILON);
+        expectNearMatrix(cMatrix3::rotation(back), m, ROUND_TRIP);
+    }
+}
+
+TEST(QuaternionFromMatrix, TurnsByPiAboutEachAxisAndDiagonal) {
+    // The trace is −1 here: a method by the trace alone divides by about 0.
+    const cVector3 axes[] = {cVector3(1, 0, 0), cVector3(0, 1, 0), cVector3(0, 0, 1), cVector3(1, 1, 1),
+                             cVector3(1, -1, 0)};
+    for (const cVector3& axis : axes) {
+        const cQuaternion q = cQuaternion::fromMatrix(cMatrix3::rotation(cAxisAngle(PI, axis)));
+        expectSameRotation(q, cQuaternion(cAxisAngle(PI, axis)), TRIG_TOLERANCE);
+    }
+}
+
+TEST(QuaternionFromMatrix, ScaledAndMirroredMatricesGiveTheirRotation) {
+    const cQuaternion q = cQuaternion(cAxisAngle(0.8f, cVector3(1, 2, 2)));
+    const cMatrix3 r = cMatrix3::rotation(q);
+    expectSameRotation(
+        cQuaternion::fromMatrix(cMatrix3::translation(cVector3(5, 6, 7)) * r * cMatrix3::scaling(2, 0.5f, 30)), q,
+        TRIG_TOLERANCE);
+    // A mirror along y: the mirrored axis goes, as decompose() gives it, and the rotation stays.
+    expectSameRotation(cQuaternion::fromMatrix(r * cMatrix3::scaling(1, -1, 1)), q, TRIG_TOLERANCE);
+    EXPECT_TRUE(isQuaternion(cQuaternion::fromMatrix(cMatrix3::scaling(1, -1, 1)), 1, 0, 0, 0));
+    // No rotation in a zero or singular 3 × 3: the identity.
+    EXPECT_TRUE(isQuaternion(cQuaternion::fromMatrix(cMatrix3::scaling(0)), 1, 0, 0, 0));
+    EXPECT_TRUE(isQuaternion(
+        cQuaternion::fromMatrix(cMatrix3(cVector3(1, 0, 0), cVector3(1, 0, 0), cVector3(0, 0, 1), cVector3(0, 0, 0))),
+        1, 0, 0, 0));
+}
+
+// -- Euler angles --
+
+struct EulerCase {
+    cEulerOrder order;
+    const char* name;
+};
+const EulerCase EULER_ORDERS[] = {{cEulerOrder::xyz, "xyz"}, {cEulerOrder::xzy, "xzy"}, {cEulerOrder::yxz, "yxz"},
+                                  {cEulerOrder::yzx, "yzx"}, {cEulerOrder::zxy, "zxy"}, {cEulerOrder::zyx, "zyx"}};
+
+// The turn about one axis by angle, by the axis's index (0 is x).
+cMatrix3 axisRotation(int axis, float angle) {
+    return axis == 0 ? cMatrix3::rotationX(angle) : axis == 1 ? cMatrix3::rotationY(angle) : cMatrix3::rotationZ(angle);
+}
+
+// The order's axes, first to last: the letters of its name.
+int axisOfLetter(char c) { return c - 'x'; }
+
+TEST(QuaternionEuler, EachOrderTurnsAboutTheFixedAxesInTurn) {
+    const cVector3 angles(0.3f, -1.1f, 2.4f);
+    for (const EulerCase& c : EULER_ORDERS) {
+        const int first = axisOfLetter(c.name[0]), middle = axisOfLetter(c.name[1]), last = axisOfLetter(c.name[2]);
+        // The first turn is applied first: it stands rightmost in the product.
+        const cMatrix3 expected = axisRotation(last, angles[last]) * axisRotation(middle, angles[middle]) *
+                                  axisRotation(first, angles[first]);
+        expectNearMatrix(cMatrix3::rotation(cQuaternion::fromEuler(angles, c.order)), expected, TRIG_TOLERANCE);
+    }
+}
+
+TEST(QuaternionEuler, AnglesComeBackInTheirRanges) {
+    std::mt19937 engine(3);
+    std::uniform_real_distribution<float> outer(-3.1f, 3.1f), middle(-1.55f, 1.55f);
+    for (const EulerCase& c : EULER_ORDERS) {
+        const int m = axisOfLetter(c.name[1]);
+        for (int i = 0; i < 300; ++i) {
+            float a[3] = {outer(engine), outer(engine), outer(engine)};
+            a[m] = middle(engine);
+            const cVector3 angles(a[0], a[1], a[2]);
+            const cVector3 back = cQuaternion::fromEuler(angles, c.order).euler(c.order);
+            // Away from the lock the middle angle's cosine is at least 0.02, so the angles come back to 1e-4.
+            expectNearVector(back, angles, 1e-4f);
+        }
+    }
+}
+
+TEST(QuaternionEuler, RoundTripGivesTheSameRotationEverywhere) {
+    // The stated tolerance: 5e-7 per cell, at the lock too.
+    constexpr float EULER_ROUND_TRIP = 5e-7f;
+    auto rotations = randomRotations(1000);
+    for (const EulerCase& c : EULER_ORDERS) {
+        const int first = axisOfLetter(c.name[0]), middle = axisOfLetter(c.name[1]);
+        // Rotations at and beside the lock: the middle angle at ±π/2 as floats give it, and a step off it.
+        for (float m : {PI / 2, -PI / 2, std::nextafter(PI / 2, 0.0f), PI / 2 - 3e-7f, PI / 2 + 1e-6f}) {
+            float a[3] = {0.7f, 0.7f, 0.7f};
+            a[first] = -2.0f;
+            a[middle] = m;
+            rotations.push_back(cQuaternion::fromEuler(cVector3(a[0], a[1], a[2]), c.order));
+        }
+        for (const cQuaternion& q : rotations) {
+            const cVector3 angles = q.euler(c.order);
+            expectNearMatrix(cMatrix3::rotation(cQuaternion::fromEuler(angles, c.order)), cMatrix3::rotation(q),
+                             EULER_ROUND_TRIP);
+        }
+    }
+}
+
+TEST(QuaternionEuler, AtGimbalLockTheLastAngleIsZero) {
+    for (const EulerCase& c : EULER_ORDERS) {
+        const int first = axisOfLetter(c.name[0]), middle = axisOfLetter(c.name[1]), last = axisOfLetter(c.name[2]);
+        for (float m : {PI / 2, -PI / 2}) {
+            float a[3];
+            a[first] = 0.5f, a[middle] = m, a[last] = 0.25f;
+            const cVector3 back = cQuaternion::fromEuler(cVector3(a[0], a[1], a[2]), c.order).euler(c.order);
+            EXPECT_EQ(back[last], 0.0f) << c.name << " " << m;
+            EXPECT_NEAR(back[middle], m, TRIG_TOLERANCE) << c.name;
+            // The first and last axes line up, so only a − ε·sign(m)·c is left (ε = 1 for the cyclic orders xyz,
+            // yzx, zxy, −1 for the others), and it goes to the first angle.
+            const float cyclic = (middle == (first + 1) % 3) ? 1.0f : -1.0f;
+            EXPECT_NEAR(back[first], 0.5f - cyclic * (m > 0 ? 1.0f : -1.0f) * 0.25f, TRIG_TOLERANCE)
+                << c.name << " " << m << " " << text(back);
+        }
+    }
+    EXPECT_TRUE(isVector(cQuaternion().euler(cEulerOrder::zyx), 0, 0, 0));
+    EXPECT_TRUE(isVector(cQuaternion(0, 0, 0, 0).euler(cEulerOrder::xyz), 0, 0, 0));
+}
+
+// -- Decomposition --
+
+TEST(MatrixDecompose, ComposesBackWithinAFewUlps) {
+    // The cells are at most about 60 here; 2e-5 is a few float steps at that size (3.8e-6 each).
+    std::mt19937 engine(5);
+    std::uniform_real_distribution<float> scale(0.05f, 20.0f), offset(-100.0f, 100.0f), sign(-1.0f, 1.0f);
+    const auto rotations = randomRotations(500);
+    for (size_t i = 0; i < rotations.size(); ++i) {
+        const cVector3 s(scale(engine) * (i % 4 == 1 ? -1.0f : 1.0f), scale(engine), scale(engine));
+        const cVector3 t(offset(engine), offset(engine), offset(engine));
+        const cMatrix3 m =
+            cMatrix3::translation(t) * cMatrix3::rotation(rotations[i]) * cMatrix3::scaling(s.x(), s.y(), s.z());
+        cVector3 translation, scaleBack;
+        cQuaternion rotation;
+        ASSERT_TRUE(m.decompose(translation, rotation, scaleBack)) << text(m);
+        EXPECT_TRUE(translation == t);
+        const int negative = (scaleBack.x() < 0) + (scaleBack.y() < 0) + (scaleBack.z() < 0);
+        EXPECT_EQ(negative, i % 4 == 1 ? 1 : 0) << text(scaleBack);
+        const cMatrix3 back = cMatrix3::translation(translation) * cMatrix3::rotation(rotation) *
+                              cMatrix3::scaling(scaleBack.x(), scaleBack.y(), scaleBack.z());
+        float largest = 1.0f;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) largest = std::fmax(largest, std::fabs(m.m[r][c]));
+        expectNearMatrix(back, m, 8 * FLT_EPSILON * largest);
+        // Without the mirror, the parts are those the matrix was built from.
+        if (negative == 0) {
+            expectSameRotation(rotation, rotations[i], 4 * TRIG_TOLERANCE);
+            expectNearVector(scaleBack, s, 8 * FLT_EPSILON * largest);
+        }
+    }
+}
+
+TEST(MatrixDecompose, PlainMirrorsComeBackAsThemselves) {
+    for (const cVector3& s : {cVector3(-1, 1, 1), cVector3(1, -2, 1), cVector3(1, 1, -3)}) {
+        cVector3 translation, scale;
+        cQuaternion rotation;
+        ASSERT_TRUE(cMatrix3::scaling(s.x(), s.y(), s.z()).decompose(translation, rotation, scale));
+        EXPECT_TRUE(isQuaternion(rotation, 1, 0, 0, 0)) << text(s);
+        EXPECT_TRUE(scale == s) << text(scale);
+    }
+    // Tiny scales are real ones: no zero rule here.
+    cVector3 translation, scale;
+    cQuaternion rotation;
+    ASSERT_TRUE(cMatrix3::scaling(1e-7f).decompose(translation, rotation, scale));
+    EXPECT_TRUE(isVector(scale, 1e-7f, 1e-7f, 1e-7f));
+}
+
+TEST(MatrixDecompose, RefusesWhatIsNoRotationTimesScalesAndLeavesTheOutputs) {
+    cMatrix3 projective;
+    projective.m[3][2] = -1.0f;
+    cMatrix3 sheared;
+    sheared.m[0][1] = 1e-5f;  // a shear above the 2^-20 cosine
+    cMatrix3 slightlySheared;
+    slightlySheared.m[0][1] = 5e-7f;  // below it: accepted
+    const cMatrix3 refused[] = {projective, sheared, cMatrix3::scaling(1, 0, 1),
+                                cMatrix3::scaling(std::numeric_limits<float>::infinity())};
+    for (const cMatrix3& m : refused) {
+        cVector3 translation(1, 2, 3), scale(4, 5, 6);
+        cQuaternion rotation(7, 8, 9, 10);
+        EXPECT_FALSE(m.decompose(translation, rotation, scale)) << text(m);
+        EXPECT_TRUE(isVector(translation, 1, 2, 3) && isVector(scale, 4, 5, 6) && isQuaternion(rotation, 7, 8, 9, 10));
+    }
+    cVector3 translation, scale;
+    cQuaternion rotation;
+    EXPECT_TRUE(slightlySheared.decompose(translation, rotation, scale));
 }
 
 // -- Text form --
