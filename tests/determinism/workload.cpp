@@ -282,11 +282,14 @@ uint64_t quaternions() {
     const float halfPi = 1.57079637f;
     for (int i = 0; i < 2000; ++i) {
         const float size = magnitudes[i % 8];
-        const cQuaternion a(size * g.randomSignedUnitReal(), size * g.randomSignedUnitReal(),
-                            size * g.randomSignedUnitReal(), size * g.randomSignedUnitReal());
-        const cQuaternion b = i % 5 == 0
-                                  ? cQuaternion(-a.w(), -a.x(), -a.y(), -a.z())
-                                  : cQuaternion(cAxisAngle(g.randomRealInRange(-7.0f, 7.0f), randomPoint(g, 2.0f)));
+        // Drawn in braced lists, which run left to right: the order of a call's arguments is the compiler's choice.
+        const float c[4] = {g.randomSignedUnitReal(), g.randomSignedUnitReal(), g.randomSignedUnitReal(),
+                            g.randomSignedUnitReal()};
+        const cQuaternion a(size * c[0], size * c[1], size * c[2], size * c[3]);
+        const float turnAngle = g.randomRealInRange(-7.0f, 7.0f);
+        const cVector3 turnAxis = randomPoint(g, 2.0f);
+        const cQuaternion b =
+            i % 5 == 0 ? cQuaternion(-a.w(), -a.x(), -a.y(), -a.z()) : cQuaternion(cAxisAngle(turnAngle, turnAxis));
         const float t = i % 7 == 0 ? g.randomRealInRange(-2.0f, 3.0f) : g.randomUnitReal();
         const cVector3 v = randomPoint(g, 50.0f);
         h.add(a * b), h.add(b * a), h.add(a % b), h.add(a * v), h.add(b * v);
@@ -297,16 +300,18 @@ uint64_t quaternions() {
         h.add(ra), h.add(cQuaternion::fromMatrix(ra)), h.add(cQuaternion::fromMatrix(rb));
         h.add(cQuaternion::fromMatrix(rb * cMatrix3::scaling(2.0f, -0.5f, 3.0f)));
         const cEulerOrder order = orders[i % 6];
-        cVector3 angles(g.randomRealInRange(-3.1f, 3.1f), g.randomRealInRange(-1.5f, 1.5f),
-                        g.randomRealInRange(-3.1f, 3.1f));
+        const float e3[3] = {g.randomRealInRange(-3.1f, 3.1f), g.randomRealInRange(-1.5f, 1.5f),
+                             g.randomRealInRange(-3.1f, 3.1f)};
+        cVector3 angles(e3[0], e3[1], e3[2]);
         if (i % 4 == 0) angles = cVector3(angles.x(), i % 8 == 0 ? halfPi : -halfPi, angles.z());
         h.add(a.euler(order)), h.add(b.euler(order));
         const cQuaternion e = cQuaternion::fromEuler(angles, order);
         h.add(e), h.add(e.euler(order));
         for (const cEulerOrder other : orders)
             h.add(cQuaternion::fromEuler(cVector3(angles.y(), angles.y(), 0.0f), other).euler(other));
-        const cVector3 s(g.randomRealInRange(0.1f, 5.0f) * (i % 3 == 0 ? -1.0f : 1.0f), g.randomRealInRange(0.1f, 5.0f),
-                         g.randomRealInRange(0.1f, 5.0f));
+        const float s3[3] = {g.randomRealInRange(0.1f, 5.0f), g.randomRealInRange(0.1f, 5.0f),
+                             g.randomRealInRange(0.1f, 5.0f)};
+        const cVector3 s(s3[0] * (i % 3 == 0 ? -1.0f : 1.0f), s3[1], s3[2]);
         const cMatrix3 m = cMatrix3::translation(v) * rb * cMatrix3::scaling(s.x(), s.y(), s.z());
         cVector3 translation, scale;
         cQuaternion rotation;
@@ -498,7 +503,7 @@ const std::vector<DeterminismSection>& determinismSections() {
         {"EveryOperation", 0xe83834c06d8f4705ull, everyOperation},
         {"BeyondTheBasics", 0xdf5df241868323c5ull, beyondTheBasics},
         {"UnnormalisedAxisRotations", 0x72ffc897904761caull, unnormalisedAxisRotations},
-        {"Quaternions", 0xb00717a379a36353ull, quaternions},
+        {"Quaternions", 0x6ff93e6808ca7c39ull, quaternions},
         {"PlanarRotations", 0xf2bc407cec07424full, planarRotations},
         {"RigidInverses", 0x5912a81669f7b1ebull, rigidInverses},
         {"ArrayOperations", 0xfb272f096b11f010ull, arrayOperations, arrayRounds<SingleOperations>},
