@@ -41,8 +41,8 @@ cQuaternion roundedUnit(double w, double x, double y, double z) {
     const double length = std::sqrt(((w * w + x * x) + y * y) + z * z);
     if (countsAsZero(length)) return cQuaternion();
     const double inverse = 1.0 / length;
-    return cQuaternion(static_cast<float>(w * inverse), static_cast<float>(x * inverse), static_cast<float>(y * inverse),
-                       static_cast<float>(z * inverse));
+    return cQuaternion(static_cast<float>(w * inverse), static_cast<float>(x * inverse),
+                       static_cast<float>(y * inverse), static_cast<float>(z * inverse));
 }
 
 // The rotation matrix of q / |q| in double, from the floats and s = 2 / |q|² without normalising q first: each
