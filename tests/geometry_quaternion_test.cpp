@@ -142,6 +142,14 @@ TEST(QuaternionNormalize, MagnitudeBelowTheZeroRuleGivesTheIdentity) {
     EXPECT_TRUE(isQuaternion(cQuaternion(0, 0, 0, 0).inverse(), 1, 0, 0, 0));
     EXPECT_TRUE(isVector(cQuaternion(0, 0, 0, 0) * cVector3(1, 2, 3), 1, 2, 3));
     EXPECT_EQ(cMatrix3::rotation(cQuaternion(0, 0, 0, 0)), cMatrix3());
+    // Just below the threshold a half turn about y counts as zero everywhere; just above it, it turns.
+    const cQuaternion below(0, 0, std::nextafter(least, 0.0f), 0), above(0, 0, least, 0);
+    EXPECT_TRUE(isQuaternion(below.inverse(), 1, 0, 0, 0));
+    EXPECT_TRUE(isVector(below * cVector3(1, 2, 3), 1, 2, 3));
+    EXPECT_EQ(cMatrix3::rotation(below), cMatrix3());
+    EXPECT_TRUE(isVector(below.euler(cEulerOrder::xyz), 0, 0, 0));
+    expectNearVector(above * cVector3(1, 2, 3), cVector3(-1, 2, -3), TRIG_TOLERANCE);
+    EXPECT_EQ(cMatrix3::rotation(above), cMatrix3::scaling(-1, 1, -1));
 }
 
 TEST(QuaternionMagnitude, StaysFiniteForEveryFiniteQuaternion) {
