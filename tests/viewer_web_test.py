@@ -600,16 +600,16 @@ def check_tab(page, browser):
     reached = []
     for _ in names:
         page.press("Tab")
-        reached.append(browser.evaluate("document.activeElement.textContent"))
+        reached.append(focused(browser))
     check(reached == names, f"Tab reached {reached}, not {names}")
     for _ in names[1:]:
         browser.key(*KEYS["Tab"], modifiers=8)  # Shift+Tab
-    check(browser.evaluate("document.activeElement.textContent") == "Step", "Shift+Tab did not go back to Step")
+    check(focused(browser) == "Step", "Shift+Tab did not go back to Step")
     page.press("Enter")
     wait_for(lambda: page.frames() == paused + 1, "the step of Enter on Step")
     page.press("Tab")
     page.press("Tab")
-    check(browser.evaluate("document.activeElement.textContent") == "New figure", "Tab did not reach New figure")
+    check(focused(browser) == "New figure", "Tab did not reach New figure")
     old = page.frequencies()
     page.press("space")
     wait_for(lambda: page.frequencies() != old, "space on New figure to change the figure")
@@ -617,9 +617,15 @@ def check_tab(page, browser):
     check_frequencies(page, old, paused + 1)
     page.press("a")
     wait_for(lambda: page.pause_label() == "Pause", "a to resume with the focus on a button")
-    check(browser.evaluate("document.activeElement.textContent") == "New figure", "the focus left New figure")
+    check(focused(browser) == "New figure", "the focus left New figure")
     print(f"ok: Tab reaches {', '.join(names)}, Shift+Tab goes back; Enter on Step steps, space on New figure changes the figure and "
           "does not step; a resumes with the focus on a button")
+
+
+def focused(browser):
+    """The name of the button in focus, or the tag of the element there that is none."""
+    return browser.evaluate("(e => e instanceof HTMLButtonElement ? e.textContent : e.tagName.toLowerCase())"
+                            "(document.activeElement)")
 
 
 def hide(browser):
@@ -736,8 +742,8 @@ def check_end_and_start_again(page, browser, press_quit, press_start):
     press_quit()
     wait_for(lambda: not page.running(), "the program to end")
     if on_button:
-        focused = browser.evaluate("document.activeElement.textContent")
-        check(focused == "Start again", f"after quitting, the focus is on \"{focused}\", not on Start again")
+        focus = focused(browser)
+        check(focus == "Start again", f"after quitting, the focus is on \"{focus}\", not on Start again")
     browser.evaluate("document.activeElement.blur()")
     check(browser.evaluate("!document.getElementById('ended').hidden"), "after quitting, the page does not say so")
     check(browser.evaluate("document.querySelector('canvas').hidden"), "after quitting, the canvas is still shown")
