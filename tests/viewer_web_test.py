@@ -19,6 +19,7 @@ import math
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -269,8 +270,9 @@ class Browser:
             options.append(f"--force-device-scale-factor={ratio}")
         if os.geteuid() == 0:
             options.append("--no-sandbox")  # Chromium refuses to run as root inside its sandbox
+        # In a process group of its own, so that closing it ends its renderer and GPU processes with it.
         self.process = subprocess.Popen([chromium, *options, "about:blank"], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=subprocess.DEVNULL, start_new_session=True)
         # Chromium chooses a free port and writes it to the profile.
         port_file = os.path.join(profile, "DevToolsActivePort")
         port = wait_for(lambda: os.path.exists(port_file) and open(port_file).readline().strip(),
@@ -287,7 +289,7 @@ class Browser:
 
     def close(self):
         self.socket.close()
-        self.process.kill()
+        os.killpg(self.process.pid, signal.SIGKILL)
         self.process.wait()
 
     def call(self, method, **params):
@@ -329,9 +331,10 @@ class Browser:
             self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=key_code,
                       text=text if kind == "keyDown" else "", modifiers=modifiers)
 
-    def screenshot(self, box):
+    def screenshot(self, box, beyond_viewport=False):
         clip = dict(zip(("x", "y", "width", "height"), box), scale=1)
-        return base64.b64decode(self.call("Page.captureScreenshot", format="png", clip=clip)["data"])
+        return base64.b64decode(self.call("Page.captureScreenshot", format="png", clip=clip,
+                                          captureBeyondViewport=beyond_viewport)["data"])
 
     def element_box(self, expression):
         return self.evaluate(f"(() => {{ const r = ({expression}).getBoundingClientRect();"
@@ -538,7 +541,7 @@ def check_pause_step(page, browser):
     check_picture(first, paused)
     if os.environ.get("VANTREL_WEB_PNG"):
         with open(os.environ["VANTREL_WEB_PNG"], "wb") as file:
-            file.write(browser.screenshot(browser.element_box("document.body")))
+            file.write(browser.screenshot(browser.element_box("document.body"), beyond_viewport=True))
     print(f"ok: a paused, the button reads Resume, nothing is drawn and the page's scripts ran for "
           f"{script_time * 1000:.1f} ms in a second")
 
@@ -809,7 +812,9 @@ def check_phone(browser, url):
     frequencies = check_new_figure(page, lambda: browser.tap("New figure"), paused + 1, lambda: browser.tap("Step"))
     if os.environ.get("VANTREL_WEB_PHONE_PNG"):
         with open(os.environ["VANTREL_WEB_PHONE_PNG"], "wb") as file:
-            file.write(base64.b64decode(browser.call("Page.captureScreenshot", format="png")["data"]))
+            # The phone's whole screen, at half its pixels, so that it stands beside the desktop's at a like size.
+            screen = dict(x=0, y=0, width=PHONE["width"], height=PHONE["height"], scale=0.5)
+            file.write(base64.b64decode(browser.call("Page.captureScreenshot", format="png", clip=screen)["data"]))
     check_end_and_start_again(page, browser, lambda: browser.tap("Quit"), lambda: browser.tap("Start again"))
     browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
     browser.call("Emulation.clearDeviceMetricsOverride")
@@ -863,7 +868,8 @@ def main():
         return 1
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    with tempfile.TemporaryDirectory(prefix="vantrel-chromium-") as profile:
+    # A profile may keep a file that a dying Chromium process wrote last; that is no failure of the page.
+    with tempfile.TemporaryDirectory(prefix="vantrel-chromium-", ignore_cleanup_errors=True) as profile:
         browser = None
         try:
             browser = Browser(profile)
@@ -871,7 +877,7 @@ def main():
             rate = run(site, browser, url)
             browser.close()
             browser = None
-            with tempfile.TemporaryDirectory(prefix="vantrel-chromium-") as second_profile:
+            with tempfile.TemporaryDirectory(prefix="vantrel-chromium-", ignore_cleanup_errors=True) as second_profile:
                 check_fractional_ratio(url, second_profile)
         except Failure as failure:
             print(f"FAIL: {failure}", file=sys.stderr)
