@@ -621,8 +621,8 @@ def check_tab(page, browser):
     page.press("a")
     wait_for(lambda: page.pause_label() == "Pause", "a to resume with the focus on a button")
     check(focused(browser) == "New figure", "the focus left New figure")
-    print(f"ok: Tab reaches {', '.join(names)}, Shift+Tab goes back; Enter on Step steps, space on New figure changes the figure and "
-          "does not step; a resumes with the focus on a button")
+    print(f"ok: Tab reaches {', '.join(names)}, Shift+Tab goes back; Enter on Step steps, space on New figure "
+          "changes the figure and does not step; a resumes with the focus on a button")
 
 
 def focused(browser):
@@ -694,7 +694,7 @@ def check_sizes(page, browser, paused, sizes):
             css_width, css_height, pixels_across, pixels_down = page.canvas_size()
             return css_width <= min(640, width) and (pixels_across, pixels_down) == (css_width * ratio,
                                                                                       css_height * ratio)
-        # Given time to settle, so that a size that is not right fails below, saying what it is.
+        # Given time to settle; a size that is not right fails below, saying what it is.
         end = time.monotonic() + 5
         while not fitted() and time.monotonic() < end:
             time.sleep(0.05)
