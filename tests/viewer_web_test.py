@@ -416,8 +416,9 @@ class Page:
 
     def canvas_size(self):
         """The canvas's CSS size and its drawing buffer's size."""
-        return self.browser.evaluate("(() => { const c = document.querySelector('canvas'), r = c.getBoundingClientRect();"
-                                     " return [r.width, r.height, c.width, c.height]; })()")
+        return self.browser.evaluate("(() => { const c = document.querySelector('canvas'),"
+                                     " r = c.getBoundingClientRect(); return [r.width, r.height, c.width, c.height];"
+                                     " })()")
 
     def canvas(self):
         """The canvas as the screen shows it, its drawing buffer's size: a screenshot a little larger, in which the
