@@ -119,8 +119,8 @@ help:
 	@echo "make dist              write vantrel-$(VERSION).tar.gz, the tracked files of the last commit"
 	@echo "make package           write the Debian packages vantrel_$(VERSION)_$(ARCH).deb and libvantrel-dev_$(VERSION)_$(ARCH).deb"
 	@echo "make web               build the program for the browser: build-web/vantrel.html with its .js and .wasm"
-	@echo "make run-web           build it and serve build-web/ on http://127.0.0.1:WEB_PORT (8000) to open in a browser"
-	@echo "make test-web          build it and test it in headless Chromium (keys, screenshots, frame rate)"
+	@echo "make run-web           build it and serve the page on http://127.0.0.1:WEB_PORT/ (8000) to open in a browser"
+	@echo "make test-web          build it and test it in headless Chromium (keys, buttons, sizes, frame rate)"
 	@echo "make clean             remove every build directory"
 
 build:
@@ -249,15 +249,16 @@ web:
 	@cd build-web && for f in vantrel.wasm vantrel.js; do \
 	  echo "make web: $$f $$(wc -c < $$f) bytes, $$(gzip -9 -c $$f | wc -c) gzipped"; done
 
-# Serves the page on 127.0.0.1 until interrupted (the page does not run from file://).
+# Serves the page on 127.0.0.1 until interrupted (the page does not run from file://): build-web/site/, which holds
+# the pages and their programs alone, the page also as index.html.
 run-web: web
-	@echo "make run-web: open http://127.0.0.1:$(WEB_PORT)/vantrel.html (Ctrl-C stops the server)"
-	cd build-web && $(PYTHON) -m http.server --bind 127.0.0.1 $(WEB_PORT)
+	@echo "make run-web: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
+	cd build-web/site && $(PYTHON) -m http.server --bind 127.0.0.1 $(WEB_PORT)
 
 # The page in headless Chromium, served on a free port and driven through the DevTools protocol.
 test-web: web
 	scripts/ensure-packages $(WEB_TEST_PACKAGES)
-	$(PYTHON) tests/viewer_web_test.py build-web
+	$(PYTHON) tests/viewer_web_test.py build-web/site
 
 clean:
 	rm -rf build/ build-*/
