@@ -1,0 +1,191 @@
+// Cameras: the projections and the view transform of OpenGL's conventions, and the projected point transform.
+
+#include "geometry/vectortransformation.h"
+
+#include <cfloat>
+#include <cmath>
+
+using vectortransformation_detail::countsAsZero;
+
+namespace {
+
+// A double rounded to float, a value beyond the float range becoming the largest float of its sign, so that no
+// finite input gives an infinite result; a NaN stays NaN.
+float saturated(double value) {
+    if (value > FLT_MAX) return FLT_MAX;
+    if (value < -FLT_MAX) return -FLT_MAX;
+    return static_cast<float>(value);
+}
+
+// A cell of a built matrix: saturated, and a −0 made +0, so that a cell that is zero has the identity's bits.
+float cell(double value) { return saturated(value + 0.0); }
+
+// cot(fovY/2) as cos/sin of the half angle; 1, the cotangent of π/4, when either counts as zero: a field of view
+// of 0 or π (or a multiple of 2π) has no usable projection.
+double cotangentOfHalf(float fovY) {
+    const double half = 0.5 * double(fovY);
+    const double sine = std::sin(half), cosine = std::cos(half);
+    if (countsAsZero(sine) || countsAsZero(cosine)) return 1.0;
+    return cosine / sine;
+}
+
+// The aspect ratio, 1 when it counts as zero.
+double usableAspect(float aspect) { return countsAsZero(aspect) ? 1.0 : double(aspect); }
+
+// The extent hi − lo of a view volume along one axis, 2 when it counts as zero (the volume then spans 2 about the
+// same centre).
+double usableSpan(float lo, float hi) {
+    const double span = double(hi) - double(lo);
+    return countsAsZero(span) ? 2.0 : span;
+}
+
+// Rows 2 and 3 of a perspective projection with OpenGL's depth −1 at the near plane and 1 at the far one, the far
+// plane at infinity (the limit of the cells as zFar grows) when zFar is infinite or zFar − zNear counts as zero.
+void setPerspectiveDepth(cMatrix3& p, float zNear, float zFar) {
+    const double n = zNear, f = zFar;
+    if (std::isinf(f) || countsAsZero(f - n)) {
+        p.m[2][2] = -1.0f;
+        p.m[2][3] = cell(-2.0 * n);
+    } else {
+        p.m[2][2] = cell(-(f + n) / (f - n));
+        p.m[2][3] = cell(-(2.0 * f * n) / (f - n));
+    }
+    p.m[3][2] = -1.0f;
+    p.m[3][3] = 0.0f;
+}
+
+// A matrix of zeros, which the projections fill.
+cMatrix3 zeroMatrix() {
+    cMatrix3 p;
+    p.m[0][0] = p.m[1][1] = p.m[2][2] = p.m[3][3] = 0.0f;
+    return p;
+}
+
+// The up of the default camera, +y, turned by the shortest turn taking its line of sight −z onto the unit direction
+// f: (−fx·fy·k, fx²·k − fz, fy) with k = 1 / (1 − fz), which is perpendicular to f and of unit length. Where fz > 0
+// the equal (1 + fz) / (fx² + fy²) stands in for k, which cancels nothing as fz nears 1; straight along +z (no
+// shortest turn) the half turn about x gives −y.
+void upTurnedOnto(const double (&f)[3], double (&up)[3]) {
+    const double across = f[0] * f[0] + f[1] * f[1];
+    if (across == 0.0) {
+        up[0] = 0.0, up[1] = f[2] > 0.0 ? -1.0 : 1.0, up[2] = 0.0;
+        return;
+    }
+    const double k = f[2] <= 0.0 ? 1.0 / (1.0 - f[2]) : (1.0 + f[2]) / across;
+    up[0] = -f[0] * f[1] * k;
+    up[1] = f[0] * f[0] * k - f[2];
+    up[2] = f[1];
+}
+
+void cross(const double (&a)[3], const double (&b)[3], double (&out)[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+double length(const double (&v)[3]) { return std::sqrt((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]); }
+
+}  // namespace
+
+cVector3 cMatrix3::transformProjected(const cVector3& p) const {
+    const double x = p.x(), y = p.y(), z = p.z();
+    double out[4];
+    for (int r = 0; r < 4; ++r) out[r] = ((x * m[r][0] + y * m[r][1]) + z * m[r][2]) + m[r][3];
+    double w = out[3];
+    if (countsAsZero(w)) w = w < 0.0 ? -0.00001 : 0.00001;
+    return cVector3(saturated(out[0] / w), saturated(out[1] / w), saturated(out[2] / w));
+}
+
+cMatrix3 cMatrix3::perspective(float fovY, float aspect, float zNear, float zFar) {
+    const double f = cotangentOfHalf(fovY);
+    cMatrix3 p = zeroMatrix();
+    p.m[0][0] = cell(f / usableAspect(aspect));
+    p.m[1][1] = cell(f);
+    setPerspectiveDepth(p, zNear, zFar);
+    return p;
+}
+
+cMatrix3 cMatrix3::perspectiveReversedZ(float fovY, float aspect, float zNear) {
+    // Clip z is zNear whatever the depth, and w the distance: z / w is 1 at the near plane and falls towards 0.
+    const double f = cotangentOfHalf(fovY);
+    cMatrix3 p = zeroMatrix();
+    p.m[0][0] = cell(f / usableAspect(aspect));
+    p.m[1][1] = cell(f);
+    p.m[2][3] = cell(zNear);
+    p.m[3][2] = -1.0f;
+    return p;
+}
+
+cMatrix3 cMatrix3::frustum(float left, float right, float bottom, float top, float zNear, float zFar) {
+    const double width = usableSpan(left, right), height = usableSpan(bottom, top);
+    const double n2 = 2.0 * double(zNear);
+    cMatrix3 p = zeroMatrix();
+    p.m[0][0] = cell(n2 / width);
+    p.m[0][2] = cell((double(right) + left) / width);
+    p.m[1][1] = cell(n2 / height);
+    p.m[1][2] = cell((double(top) + bottom) / height);
+    setPerspectiveDepth(p, zNear, zFar);
+    return p;
+}
+
+cMatrix3 cMatrix3::orthographic(float left, float right, float bottom, float top, float zNear, float zFar) {
+    const double width = usableSpan(left, right), height = usableSpan(bottom, top), depth = usableSpan(zNear, zFar);
+    cMatrix3 p;
+    p.m[0][0] = cell(2.0 / width);
+    p.m[0][3] = cell(-(double(right) + left) / width);
+    p.m[1][1] = cell(2.0 / height);
+    p.m[1][3] = cell(-(double(top) + bottom) / height);
+    p.m[2][2] = cell(-2.0 / depth);
+    p.m[2][3] = cell(-(double(zFar) + zNear) / depth);
+    return p;
+}
+
+cMatrix3 cMatrix3::lookAt(const cVector3& eye, const cVector3& target, const cVector3& up) {
+    // The line of sight f, the camera's right s = f × up and its up u = s × f, all unit vectors in double.
+    double f[3] = {double(target.x()) - eye.x(), double(target.y()) - eye.y(), double(target.z()) - eye.z()};
+    const double distance = length(f);
+    if (countsAsZero(distance)) {
+        f[0] = 0.0, f[1] = 0.0, f[2] = -1.0;
+    } else {
+        for (double& c : f) c /= distance;
+    }
+    double upward[3] = {up.x(), up.y(), up.z()}, s[3];
+    const double upLength = length(upward);
+    bool usable = !countsAsZero(upLength);
+    if (usable) {
+        for (double& c : upward) c /= upLength;
+        cross(f, upward, s);
+        usable = !countsAsZero(length(s));
+    }
+    if (!usable) {
+        upTurnedOnto(f, upward);
+        cross(f, upward, s);
+    }
+    const double sLength = length(s);
+    for (double& c : s) c /= sLength;
+    double u[3];
+    cross(s, f, u);
+
+    const double e[3] = {eye.x(), eye.y(), eye.z()};
+    const auto dot = [&e](const double(&v)[3]) { return (v[0] * e[0] + v[1] * e[1]) + v[2] * e[2]; };
+    cMatrix3 view;
+    for (int c = 0; c < 3; ++c) {
+        view.m[0][c] = cell(s[c]);
+        view.m[1][c] = cell(u[c]);
+        view.m[2][c] = cell(-f[c]);
+    }
+    view.m[0][3] = cell(-dot(s));
+    view.m[1][3] = cell(-dot(u));
+    view.m[2][3] = cell(dot(f));
+    return view;
+}
+
+cMatrix2 cMatrix2::orthographic(float left, float right, float bottom, float top) {
+    const double width = usableSpan(left, right), height = usableSpan(bottom, top);
+    cMatrix2 p;
+    p.m[0][0] = cell(2.0 / width);
+    p.m[0][2] = cell(-(double(right) + left) / width);
+    p.m[1][1] = cell(2.0 / height);
+    p.m[1][2] = cell(-(double(top) + bottom) / height);
+    return p;
+}
