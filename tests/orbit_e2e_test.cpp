@@ -342,6 +342,9 @@ TEST_F(OrbitEndToEnd, DragsTurnTheViewAsAnArcball) {
         // to the top-right corner turns about the line of sight, by the corner's angle from the centre.
         {"round the rim, outside the ball", 620, 240, 620, 20,
          cAxisAngle(static_cast<float>(std::atan2(220.0, 300.0)), cVector3::UNIT_Z)},
+        // From the rim's right end to its left end, opposite points: a half-turn about the line of sight.
+        {"from one end of the rim to the other", 630, 240, 10, 240,
+         cAxisAngle(static_cast<float>(PI), cVector3::UNIT_Z)},
     };
     cQuaternion expected;
     Picture picture;

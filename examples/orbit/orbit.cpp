@@ -122,9 +122,13 @@ cVector3 ballPoint(int x, int y) {
 }
 
 // The turn that carries the arcball's point from onto to, about the axis perpendicular to both; the
-// identity when they are the same point.
+// identity when they are the same point. Opposite points lie on the rim, as the rest of the ball faces
+// the camera, and their cross product gives no axis: a half-turn about the line of sight carries one
+// onto the other.
 cQuaternion dragTurn(const cVector3& from, const cVector3& to) {
-    return cQuaternion(cAxisAngle(angleBetween(from, to), from * to));
+    const cVector3 axis = from * to;
+    const bool opposite = from % to < 0.0f && axis.magnitude() < 0.00001f;
+    return cQuaternion(cAxisAngle(angleBetween(from, to), opposite ? cVector3::UNIT_Z : axis));
 }
 
 // ---------------------------------------------------------------------------
