@@ -23,5 +23,6 @@ int main(int argc, char** argv) {
     registerVectorBenchmarks();
     registerMatrixBenchmarks();
     registerArrayBenchmarks();
+    registerQuaternionBenchmarks();
     return runComparisons(argc, argv);
 }

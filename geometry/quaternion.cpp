@@ -3,14 +3,19 @@
 
 #include "geometry/quaternion.h"
 
+#include "geometry/detail/trigonometry.h"
+
 #include <cfloat>
 #include <cmath>
 
+using vectortransformation_detail::arcTangent2;
+using vectortransformation_detail::cosine;
 using vectortransformation_detail::countsAsZero;
+using vectortransformation_detail::sine;
 
 namespace {
 
-// A quaternion normalised in double, not rounded: the form every rotation below is computed from.
+// A quaternion normalised in double, not rounded.
 struct UnitQuaternion {
     double w, x, y, z;
 };
@@ -19,6 +24,10 @@ struct UnitQuaternion {
 double squaredMagnitude(const cQuaternion& q) {
     return ((double(q.w()) * q.w() + double(q.x()) * q.x()) + double(q.y()) * q.y()) + double(q.z()) * q.z();
 }
+
+// Whether a quaternion of squared magnitude n counts as zero: its magnitude below the double 0.00001, or NaN. The
+// square root is taken only near the threshold, where it decides.
+bool countsAsZeroSquared(double n) { return !(n >= 1.1e-10) && countsAsZero(std::sqrt(n)); }
 
 // q divided by its magnitude in double; the identity when the magnitude counts as zero (NaN included).
 UnitQuaternion unitInDouble(const cQuaternion& q) {
@@ -31,24 +40,30 @@ UnitQuaternion unitInDouble(const cQuaternion& q) {
 cQuaternion roundedUnit(double w, double x, double y, double z) {
     const double length = std::sqrt(((w * w + x * x) + y * y) + z * z);
     if (countsAsZero(length)) return cQuaternion();
-    return cQuaternion(static_cast<float>(w / length), static_cast<float>(x / length), static_cast<float>(y / length),
-                       static_cast<float>(z / length));
+    const double inverse = 1.0 / length;
+    return cQuaternion(static_cast<float>(w * inverse), static_cast<float>(x * inverse),
+                       static_cast<float>(y * inverse), static_cast<float>(z * inverse));
 }
 
-// The rotation matrix of a unit quaternion, in double.
-void rotationCells(const UnitQuaternion& u, double (&r)[3][3]) {
-    const double xx = u.x * u.x, yy = u.y * u.y, zz = u.z * u.z;
-    const double xy = u.x * u.y, xz = u.x * u.z, yz = u.y * u.z;
-    const double wx = u.w * u.x, wy = u.w * u.y, wz = u.w * u.z;
-    r[0][0] = 1.0 - 2.0 * (yy + zz);
-    r[0][1] = 2.0 * (xy - wz);
-    r[0][2] = 2.0 * (xz + wy);
-    r[1][0] = 2.0 * (xy + wz);
-    r[1][1] = 1.0 - 2.0 * (xx + zz);
-    r[1][2] = 2.0 * (yz - wx);
-    r[2][0] = 2.0 * (xz - wy);
-    r[2][1] = 2.0 * (yz + wx);
-    r[2][2] = 1.0 - 2.0 * (xx + yy);
+// The rotation matrix of q / |q| in double, from the floats and s = 2 / |q|² without normalising q first: each
+// product of two components is exact, so one division is the only rounding before the sums. The identity when the
+// magnitude counts as zero.
+void rotationCells(const cQuaternion& q, double (&r)[3][3]) {
+    const double n = squaredMagnitude(q);
+    const double s = countsAsZeroSquared(n) ? 0.0 : 2.0 / n;
+    const double w = q.w(), x = q.x(), y = q.y(), z = q.z();
+    const double xx = x * x, yy = y * y, zz = z * z;
+    const double xy = x * y, xz = x * z, yz = y * z;
+    const double wx = w * x, wy = w * y, wz = w * z;
+    r[0][0] = 1.0 - s * (yy + zz);
+    r[0][1] = s * (xy - wz);
+    r[0][2] = s * (xz + wy);
+    r[1][0] = s * (xy + wz);
+    r[1][1] = 1.0 - s * (xx + zz);
+    r[1][2] = s * (yz - wx);
+    r[2][0] = s * (xz - wy);
+    r[2][1] = s * (yz + wx);
+    r[2][2] = 1.0 - s * (xx + yy);
 }
 
 // The unit quaternion, w ≥ 0, of a rotation matrix given in double, by the largest of the trace and the diagonal
@@ -133,12 +148,16 @@ cQuaternion interpolate(const cQuaternion& a, const cQuaternion& b, float t, boo
             difference += (f[i] - g[i]) * (f[i] - g[i]);
             sum += (f[i] + g[i]) * (f[i] + g[i]);
         }
-        const double angle = 2.0 * std::atan2(std::sqrt(difference), std::sqrt(sum));
+        const double chord = std::sqrt(difference), across = std::sqrt(sum);
+        const double angle = 2.0 * arcTangent2(chord, across);
         // Below the zero rule's 0.00001 the chord and the arc differ by less than float rounding: nlerp's weights.
+        // Above it sin((1 − t)θ) and sin(tθ) over sin θ = 2 sin(θ/2) cos(θ/2) = |f − g|·|f + g| / 2, which saves a
+        // sine; what rounding leaves of the inputs' length scales both weights alike, and the normalisation below
+        // takes it out.
         if (!countsAsZero(angle)) {
-            const double sine = std::sin(angle);
-            weightFrom = std::sin(weightFrom * angle) / sine;
-            weightTo = std::sin(double(t) * angle) / sine;
+            const double inverseSine = 2.0 / (chord * across);
+            weightFrom = sine(weightFrom * angle) * inverseSine;
+            weightTo = sine(double(t) * angle) * inverseSine;
         }
     }
     // With the shorter arc the blend never vanishes: its squared length is at least 1/2 for t in [0, 1] and at least
@@ -185,8 +204,8 @@ cQuaternion::cQuaternion(const cAxisAngle& r) {
     const double ax = axis.x(), ay = axis.y(), az = axis.z();
     const double length = std::sqrt((ax * ax + ay * ay) + az * az);
     const double half = 0.5 * double(r.angle());
-    const double s = std::sin(half);
-    q[0] = static_cast<float>(std::cos(half));
+    const double s = sine(half);
+    q[0] = static_cast<float>(cosine(half));
     if (countsAsZero(length)) {
         q[1] = static_cast<float>(s), q[2] = 0.0f, q[3] = 0.0f;
     } else {
@@ -203,7 +222,7 @@ cAxisAngle cQuaternion::axisAngle() const {
     const double s = std::sqrt((u.x * u.x + u.y * u.y) + u.z * u.z);
     // sin(a/2) = s exactly for any s > 0: a small angle is a rotation too, so no zero rule applies to it here.
     if (s == 0.0) return cAxisAngle(0.0f, cVector3(1.0f, 0.0f, 0.0f));
-    return cAxisAngle(static_cast<float>(2.0 * std::atan2(s, u.w)),
+    return cAxisAngle(static_cast<float>(2.0 * arcTangent2(s, u.w)),
                       cVector3(static_cast<float>(u.x / s), static_cast<float>(u.y / s), static_cast<float>(u.z / s)));
 }
 
@@ -223,14 +242,14 @@ cQuaternion cQuaternion::normalized() const {
 
 cQuaternion cQuaternion::inverse() const {
     const double n = squaredMagnitude(*this);
-    if (countsAsZero(std::sqrt(n))) return cQuaternion();
+    if (countsAsZeroSquared(n)) return cQuaternion();
     return cQuaternion(static_cast<float>(q[0] / n), static_cast<float>(-q[1] / n), static_cast<float>(-q[2] / n),
                        static_cast<float>(-q[3] / n));
 }
 
 cVector3 cQuaternion::euler(cEulerOrder order) const {
     double r[3][3];
-    rotationCells(unitInDouble(*this), r);
+    rotationCells(*this, r);
     const OrderAxes axes = axesOf(order);
     const int i = axes.first, j = axes.middle, k = axes.last;
     // The formulas are those of the order x, y, z; for the other orders the axes are renamed, and for an odd
@@ -238,13 +257,13 @@ cVector3 cQuaternion::euler(cEulerOrder order) const {
     const double sign = (j == (i + 1) % 3) ? 1.0 : -1.0;
     const double middleCosine = std::sqrt(r[i][i] * r[i][i] + r[j][i] * r[j][i]);
     double angle[3];
-    angle[j] = std::atan2(-sign * r[k][i], middleCosine);
+    angle[j] = arcTangent2(-sign * r[k][i], middleCosine);
     if (middleCosine > GIMBAL_LOCK_COSINE) {
-        angle[i] = std::atan2(sign * r[k][j], r[k][k]);
-        angle[k] = std::atan2(sign * r[j][i], r[i][i]);
+        angle[i] = arcTangent2(sign * r[k][j], r[k][k]);
+        angle[k] = arcTangent2(sign * r[j][i], r[i][i]);
     } else {
         // Locked: the first and last axes line up, and the whole turn about them goes to the first.
-        angle[i] = std::atan2(-sign * r[j][k], r[j][j]);
+        angle[i] = arcTangent2(-sign * r[j][k], r[j][j]);
         angle[k] = 0.0;
     }
     return cVector3(static_cast<float>(angle[0]), static_cast<float>(angle[1]), static_cast<float>(angle[2]));
@@ -256,9 +275,9 @@ cQuaternion cQuaternion::fromEuler(const cVector3& angles, cEulerOrder order) {
     double turn[3][4];  // by axis index: w, x, y, z
     for (int a = 0; a < 3; ++a) {
         const double half = 0.5 * double(angles[a]);
-        turn[a][0] = std::cos(half);
+        turn[a][0] = cosine(half);
         turn[a][1] = turn[a][2] = turn[a][3] = 0.0;
-        turn[a][1 + a] = std::sin(half);
+        turn[a][1 + a] = sine(half);
     }
     const auto product = [](const double(&p)[4], const double(&s)[4], double(&out)[4]) {
         out[0] = ((p[0] * s[0] - p[1] * s[1]) - p[2] * s[2]) - p[3] * s[3];
@@ -295,7 +314,7 @@ cQuaternion cQuaternion::fromMatrix(const cMatrix3& m) {
 cVector3 operator*(const cQuaternion& q, const cVector3& v) {
     // v + (2/n)·(w·(u × v) + u × (u × v)) with u = (x, y, z) and n = |q|²: the rotation of q / |q| without forming it.
     const double n = squaredMagnitude(q);
-    if (countsAsZero(std::sqrt(n))) return v;
+    if (countsAsZeroSquared(n)) return v;
     const double w = q.w(), ux = q.x(), uy = q.y(), uz = q.z();
     const double vx = v.x(), vy = v.y(), vz = v.z();
     const double tx = uy * vz - uz * vy, ty = uz * vx - ux * vz, tz = ux * vy - uy * vx;
@@ -313,7 +332,7 @@ cQuaternion nlerp(const cQuaternion& a, const cQuaternion& b, float t) { return 
 
 cMatrix3 cMatrix3::rotation(const cQuaternion& q) {
     double r[3][3];
-    rotationCells(unitInDouble(q), r);
+    rotationCells(q, r);
     cMatrix3 a;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) a.m[i][j] = static_cast<float>(r[i][j]);

@@ -97,12 +97,31 @@ private:
 
 /// The Hamilton product, turning by b, then by a; each component a sum of four products in double, rounded once.
 inline cQuaternion operator*(const cQuaternion& a, const cQuaternion& b) {
-    // Each product of two floats is exact in double, so a fused multiply-add leaves these sums unchanged.
+    // Each product of two floats is exact in double, so a fused multiply-add leaves these sums unchanged. Both forms
+    // add the same four terms in the same order (x − y is x + (−y) in IEEE arithmetic), so they give the same bits.
+#if VANTREL_USE_SSE2
+    const __m128d wx = _mm_set_pd(b.x(), b.w()), yz = _mm_set_pd(b.z(), b.y());  // (low, high) = (w, x), (y, z)
+    const __m128d negateLow = _mm_set_pd(0.0, -0.0), negateHigh = _mm_set_pd(-0.0, 0.0);
+    const __m128d xw = _mm_shuffle_pd(wx, wx, 1), zy = _mm_shuffle_pd(yz, yz, 1);
+    const __m128d aw = _mm_set1_pd(a.w()), ax = _mm_set1_pd(a.x()), ay = _mm_set1_pd(a.y()), az = _mm_set1_pd(a.z());
+    // Components w and x: aw·(bw, bx) + ax·(−bx, bw) + ay·(−by, bz) + az·(−bz, −by).
+    __m128d low = _mm_add_pd(_mm_mul_pd(aw, wx), _mm_mul_pd(ax, _mm_xor_pd(xw, negateLow)));
+    low = _mm_add_pd(low, _mm_mul_pd(ay, _mm_xor_pd(yz, negateLow)));
+    low = _mm_add_pd(low, _mm_mul_pd(az, _mm_xor_pd(zy, _mm_set1_pd(-0.0))));
+    // Components y and z: aw·(by, bz) + ax·(−bz, by) + ay·(bw, −bx) + az·(bx, bw).
+    __m128d high = _mm_add_pd(_mm_mul_pd(aw, yz), _mm_mul_pd(ax, _mm_xor_pd(zy, negateLow)));
+    high = _mm_add_pd(high, _mm_mul_pd(ay, _mm_xor_pd(wx, negateHigh)));
+    high = _mm_add_pd(high, _mm_mul_pd(az, xw));
+    float out[4];
+    _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
+    return cQuaternion(out[0], out[1], out[2], out[3]);
+#else
     const double aw = a.w(), ax = a.x(), ay = a.y(), az = a.z();
     return cQuaternion(static_cast<float>(((aw * b.w() - ax * b.x()) - ay * b.y()) - az * b.z()),
                        static_cast<float>(((aw * b.x() + ax * b.w()) + ay * b.z()) - az * b.y()),
                        static_cast<float>(((aw * b.y() - ax * b.z()) + ay * b.w()) + az * b.x()),
                        static_cast<float>(((aw * b.z() + ax * b.y()) - ay * b.x()) + az * b.w()));
+#endif
 }
 /// v turned by the rotation of q (q normalised in double first; the identity when q's magnitude counts as zero).
 cVector3 operator*(const cQuaternion& q, const cVector3& v);
