@@ -23,5 +23,6 @@ int main(int argc, char** argv) {
     registerVectorBenchmarks();
     registerMatrixBenchmarks();
     registerArrayBenchmarks();
+    registerCameraBenchmarks();
     return runComparisons(argc, argv);
 }
