@@ -83,7 +83,17 @@ void cross(const double (&a)[3], const double (&b)[3], double (&out)[3]) {
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-double length(const double (&v)[3]) { return std::sqrt((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]); }
+double squaredLength(const double (&v)[3]) { return (v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]; }
+
+// Stores a row of four cells. With SSE2 in one store, which a caller copying the matrix reads back with loads of
+// the same width: four separate stores there would make each such load wait until they reach the cache.
+void storeRow(float* row, float a, float b, float c, float d) {
+#if VANTREL_USE_SSE2
+    _mm_storeu_ps(row, _mm_setr_ps(a, b, c, d));
+#else
+    row[0] = a, row[1] = b, row[2] = c, row[3] = d;
+#endif
+}
 
 }  // namespace
 
@@ -141,42 +151,50 @@ cMatrix3 cMatrix3::orthographic(float left, float right, float bottom, float top
 }
 
 cMatrix3 cMatrix3::lookAt(const cVector3& eye, const cVector3& target, const cVector3& up) {
-    // The line of sight f, the camera's right s = f × up and its up u = s × f, all unit vectors in double.
-    double f[3] = {double(target.x()) - eye.x(), double(target.y()) - eye.y(), double(target.z()) - eye.z()};
-    const double distance = length(f);
-    if (countsAsZero(distance)) {
-        f[0] = 0.0, f[1] = 0.0, f[2] = -1.0;
-    } else {
-        for (double& c : f) c /= distance;
+    // With d = target − eye: the line of sight f = d / |d|, the camera's right s = r / |r| for r = d × up, and its up
+    // u = s × f = (r × d) / (|r| |d|), all in double. The products with the eye are formed from d, r and r × d
+    // before their lengths are known, so that two square roots and divisions side by side are all the cells wait on.
+    const double ex = eye.x(), ey = eye.y(), ez = eye.z();
+    double d[3] = {target.x() - ex, target.y() - ey, target.z() - ez};
+    double dSquared = squaredLength(d), dLength = std::sqrt(dSquared);
+    if (countsAsZero(dLength)) {
+        d[0] = 0.0, d[1] = 0.0, d[2] = -1.0;
+        dSquared = dLength = 1.0;
     }
-    double upward[3] = {up.x(), up.y(), up.z()}, s[3];
-    const double upLength = length(upward);
-    bool usable = !countsAsZero(upLength);
-    if (usable) {
-        for (double& c : upward) c /= upLength;
-        cross(f, upward, s);
-        usable = !countsAsZero(length(s));
+    double upward[3] = {up.x(), up.y(), up.z()}, r[3];
+    cross(d, upward, r);
+    double rSquared = squaredLength(r);
+    // |r|² is |d|² |up|² sin² of their angle; the up's length plays no part, as for any direction. Compared squared,
+    // so that no square root waits on the test.
+    if (!(rSquared > 1e-10 * (dSquared * squaredLength(upward)))) {
+        const double toUnit = 1.0 / dLength;
+        for (double& c : d) c *= toUnit;
+        dSquared = dLength = 1.0;
+        upTurnedOnto(d, upward);
+        cross(d, upward, r);
+        rSquared = squaredLength(r);
     }
-    if (!usable) {
-        upTurnedOnto(f, upward);
-        cross(f, upward, s);
-    }
-    const double sLength = length(s);
-    for (double& c : s) c /= sLength;
-    double u[3];
-    cross(s, f, u);
+    double w[3];
+    cross(r, d, w);
+    const double dToUnit = 1.0 / dLength, rToUnit = 1.0 / std::sqrt(rSquared);
+    const double wToUnit = rToUnit * dToUnit;
+    // The rows s, u and −f and their products with the eye, unscaled; 0 − x and x + 0 make a −0 +0 (a positive scale
+    // keeps it so), done here where nothing waits on them, so that a zero cell has the identity's bits.
+    const auto withEye = [ex, ey, ez](const double(&v)[3]) { return (v[0] * ex + v[1] * ey) + v[2] * ez; };
+    const double row0[4] = {r[0] + 0.0, r[1] + 0.0, r[2] + 0.0, 0.0 - withEye(r)};
+    const double row1[4] = {w[0] + 0.0, w[1] + 0.0, w[2] + 0.0, 0.0 - withEye(w)};
+    const double row2[4] = {0.0 - d[0], 0.0 - d[1], 0.0 - d[2], withEye(d) + 0.0};
 
-    const double e[3] = {eye.x(), eye.y(), eye.z()};
-    const auto dot = [&e](const double(&v)[3]) { return (v[0] * e[0] + v[1] * e[1]) + v[2] * e[2]; };
+    // Only the translation can leave the float range, where the eye is near its end.
+    const auto scaled = [](const double(&row)[4], double scale, float* out) {
+        storeRow(out, static_cast<float>(row[0] * scale), static_cast<float>(row[1] * scale),
+                 static_cast<float>(row[2] * scale), saturated(row[3] * scale));
+    };
     cMatrix3 view;
-    for (int c = 0; c < 3; ++c) {
-        view.m[0][c] = cell(s[c]);
-        view.m[1][c] = cell(u[c]);
-        view.m[2][c] = cell(-f[c]);
-    }
-    view.m[0][3] = cell(-dot(s));
-    view.m[1][3] = cell(-dot(u));
-    view.m[2][3] = cell(dot(f));
+    scaled(row0, rToUnit, view.m[0]);
+    scaled(row1, wToUnit, view.m[1]);
+    scaled(row2, dToUnit, view.m[2]);
+    storeRow(view.m[3], 0.0f, 0.0f, 0.0f, 1.0f);
     return view;
 }
 

@@ -795,9 +795,9 @@ public:
     /// a span (right − left, top − bottom or zFar − zNear) that counts as zero is taken as 2 about its centre.
     static cMatrix3 orthographic(float left, float right, float bottom, float top, float zNear, float zFar);
     /// View transform of a camera at eye looking at target with up showing upwards (OpenGL's gluLookAt), a rigid
-    /// transform; the line of sight is −z when target − eye counts as zero, and where up counts as zero or lies
-    /// along the line of sight (the sine of their angle counts as zero) the up is the default camera's +y turned
-    /// by the shortest turn from −z onto the line of sight (looking down −y it is −z, looking up +y it is +z).
+    /// transform; the line of sight is −z when target − eye counts as zero, and where up is zero or the sine of its
+    /// angle with the line of sight is at most 0.00001 (its length plays no part) the up is the default camera's +y
+    /// turned by the shortest turn from −z onto the line of sight (looking down −y it is −z, up +y it is +z).
     static cMatrix3 lookAt(const cVector3& eye, const cVector3& target, const cVector3& up);
 };
 

@@ -166,6 +166,7 @@ TEST(LookAt, UpAlongTheLineOfSightIsTheDefaultUpTurnedOntoIt) {
         {"along x, x up", cVector3(1, 0, 0), cVector3(-1, 0, 0), cVector3(0, 1, 0)},
         {"no up at all", cVector3(0, -1, 0), cVector3(0, 0, 0), cVector3(0, 0, -1)},
         {"up within 1e-6 of the line", cVector3(0, -1, 0), cVector3(1e-6f, 1, 0), cVector3(0, 0, -1)},
+        {"a tiny up is still a direction", cVector3(1, 0, 0), cVector3(0, 0, 1e-7f), cVector3(0, 0, 1)},
         {"a slanted line, its own up", cVector3(1, -1, 1), cVector3(-2, 2, -2),
          cMatrix3::rotationOnto(cVector3(0, 0, -1), cVector3(1, -1, 1)).transformDirection(cVector3(0, 1, 0))},
     };
