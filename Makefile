@@ -233,8 +233,8 @@ package:
 	@echo "make package: wrote $(DEBS)"
 
 # The program for the browser, built by emscripten from the desktop program's sources (the web preset, in
-# build-web/), and the orbit example beside it (orbit.html). emscripten's tools at -O1 and above need Debian's node modules, which a node that is not Debian's
-# does not find by itself.
+# build-web/), and the orbit example beside it (orbit.html). emscripten's tools at -O1 and above need Debian's node
+# modules, which a node that is not Debian's does not find by itself.
 web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 web:
 	$(call build-preset,web,$(WEB_PACKAGES))
