@@ -23,6 +23,7 @@ void registerRandomBenchmarks();
 void registerVectorBenchmarks();
 void registerMatrixBenchmarks();
 void registerArrayBenchmarks();
+void registerQuaternionBenchmarks();
 void registerCameraBenchmarks();
 
 #endif  // VANTREL_BENCH_BENCH_H

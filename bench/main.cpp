@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     registerVectorBenchmarks();
     registerMatrixBenchmarks();
     registerArrayBenchmarks();
+    registerQuaternionBenchmarks();
     registerCameraBenchmarks();
     return runComparisons(argc, argv);
 }

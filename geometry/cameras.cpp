@@ -2,6 +2,8 @@
 
 #include "geometry/vectortransformation.h"
 
+#include "geometry/detail/trigonometry.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -20,11 +22,12 @@ float saturated(double value) {
 // A cell of a built matrix: saturated, and a −0 made +0, so that a cell that is zero has the identity's bits.
 float cell(double value) { return saturated(value + 0.0); }
 
-// cot(fovY/2) as cos/sin of the half angle; 1, the cotangent of π/4, when either counts as zero: a field of view
-// of 0 or π (or a multiple of 2π) has no usable projection.
+// cot(fovY/2) as cos/sin of the half angle, both the library's own (the same bits with every C library); 1, the
+// cotangent of π/4, when either counts as zero: a field of view of 0 or π (or a multiple of 2π) has no usable
+// projection.
 double cotangentOfHalf(float fovY) {
     const double half = 0.5 * double(fovY);
-    const double sine = std::sin(half), cosine = std::cos(half);
+    const double sine = vectortransformation_detail::sine(half), cosine = vectortransformation_detail::cosine(half);
     if (countsAsZero(sine) || countsAsZero(cosine)) return 1.0;
     return cosine / sine;
 }

@@ -87,6 +87,7 @@ class cVector3;
 class cMatrix2;
 class cMatrix3;
 class cAxisAngle;
+class cQuaternion;  // geometry/quaternion.h
 
 // The zero rule and the helpers that the inline members below call.
 #include "detail/vectortransformation_helpers.h"
@@ -729,6 +730,18 @@ public:
     /// Turn about the common normal taking the direction of from onto that of to; the identity when their angle is
     /// exactly 0 (a zero vector included), and a turn about an axis perpendicular to from when they are parallel.
     static cMatrix3 rotationOnto(const cVector3& from, const cVector3& to);
+
+    // -- Quaternions and decomposition (defined with cQuaternion, in geometry/quaternion.h) --
+
+    /// The rotation of q normalised in double, each cell rounded once; the identity when q's magnitude counts as zero.
+    static cMatrix3 rotation(const cQuaternion& q);
+    /// Splits an affine matrix into translation · rotation · scaling (scales along the rotated x, y, z axes); a mirror
+    /// gives one negative scale, on the axis whose normalised column has the smallest diagonal cell (so scaling(1, −1,
+    /// 1) comes back as it is), and a proper rotation. False, the outputs untouched, when row 3 is not exactly
+    /// (0, 0, 0, 1), a cell is not finite, a column is zero, or two columns are further from perpendicular than a
+    /// cosine of 2^−20 (about 1e-6); tiny scales are kept, not judged by the zero rule.
+    bool decompose(cVector3& translation, cQuaternion& rotation, cVector3& scale) const;
+
     /// Identity with translation t.
     static cMatrix3 translation(const cVector3& t) {
         return cMatrix3(cVector3(1, 0, 0), cVector3(0, 1, 0), cVector3(0, 0, 1), t);

@@ -1,5 +1,5 @@
 // The cameras beside GLM's perspective, infinitePerspective, frustum, ortho and lookAt, both against a long double
-// reference of the same formulas: 10^6 random inputs for each, where ours must stay within a unit in the last place
+// reference of the same formulas: 10^6 random inputs for each (fewer in the sanitizer and valgrind builds), where ours must stay within a unit in the last place
 // of every cell, and the degenerate inputs, where ours must give a finite fall-back and GLM's result is shown. Each
 // case prints its row of the table in docs/3d-layer.md (Cameras).
 #include "geometry/vectortransformation.h"
@@ -22,7 +22,11 @@
 
 namespace {
 
-constexpr int INPUTS = 1000000;
+// 10^6 in the default and release builds; the sanitizer and valgrind builds ask for fewer.
+#ifndef VANTREL_COMPARISON_INPUTS
+#define VANTREL_COMPARISON_INPUTS 1000000
+#endif
+constexpr int INPUTS = VANTREL_COMPARISON_INPUTS;
 
 using Cells = long double[4][4];
 
