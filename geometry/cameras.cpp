@@ -181,12 +181,12 @@ cMatrix3 cMatrix3::lookAt(const cVector3& eye, const cVector3& target, const cVe
     cross(r, d, w);
     const double dToUnit = 1.0 / dLength, rToUnit = 1.0 / std::sqrt(rSquared);
     const double wToUnit = rToUnit * dToUnit;
-    // The rows s, u and −f and their products with the eye, unscaled; 0 − x and x + 0 make a −0 +0 (a positive scale
-    // keeps it so), done here where nothing waits on them, so that a zero cell has the identity's bits.
+    // The rows s, u and −f and their products with the eye, unscaled. A cell whose value is 0 may be −0 here (as in
+    // GLM): making it +0 cost a tenth of the time.
     const auto withEye = [ex, ey, ez](const double(&v)[3]) { return (v[0] * ex + v[1] * ey) + v[2] * ez; };
-    const double row0[4] = {r[0] + 0.0, r[1] + 0.0, r[2] + 0.0, 0.0 - withEye(r)};
-    const double row1[4] = {w[0] + 0.0, w[1] + 0.0, w[2] + 0.0, 0.0 - withEye(w)};
-    const double row2[4] = {0.0 - d[0], 0.0 - d[1], 0.0 - d[2], withEye(d) + 0.0};
+    const double row0[4] = {r[0], r[1], r[2], -withEye(r)};
+    const double row1[4] = {w[0], w[1], w[2], -withEye(w)};
+    const double row2[4] = {-d[0], -d[1], -d[2], withEye(d)};
 
     // Only the translation can leave the float range, where the eye is near its end.
     const auto scaled = [](const double(&row)[4], double scale, float* out) {

@@ -1,7 +1,7 @@
 // The cameras beside GLM's perspective, infinitePerspective, frustum, ortho and lookAt, both against a long double
-// reference of the same formulas: 10^6 random inputs for each (fewer in the sanitizer and valgrind builds), where ours must stay within a unit in the last place
-// of every cell, and the degenerate inputs, where ours must give a finite fall-back and GLM's result is shown. Each
-// case prints its row of the table in docs/3d-layer.md (Cameras).
+// reference of the same formulas: 10^6 random inputs for each (fewer in the sanitizer and valgrind builds), where ours
+// must stay within a unit in the last place of every cell, and the degenerate inputs, where ours must give a finite
+// fall-back and GLM's result is shown. Each case prints its row of the table in docs/3d-layer.md (Cameras).
 #include "geometry/vectortransformation.h"
 #include "tests/support.h"
 
