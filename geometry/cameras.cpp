@@ -2,6 +2,8 @@
 
 #include "geometry/vectortransformation.h"
 
+#include "geometry/detail/trigonometry.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -20,11 +22,12 @@ float saturated(double value) {
 // A cell of a built matrix: saturated, and a −0 made +0, so that a cell that is zero has the identity's bits.
 float cell(double value) { return saturated(value + 0.0); }
 
-// cot(fovY/2) as cos/sin of the half angle; 1, the cotangent of π/4, when either counts as zero: a field of view
-// of 0 or π (or a multiple of 2π) has no usable projection.
+// cot(fovY/2) as cos/sin of the half angle, both the library's own (the same bits with every C library); 1, the
+// cotangent of π/4, when either counts as zero: a field of view of 0 or π (or a multiple of 2π) has no usable
+// projection.
 double cotangentOfHalf(float fovY) {
     const double half = 0.5 * double(fovY);
-    const double sine = std::sin(half), cosine = std::cos(half);
+    const double sine = vectortransformation_detail::sine(half), cosine = vectortransformation_detail::cosine(half);
     if (countsAsZero(sine) || countsAsZero(cosine)) return 1.0;
     return cosine / sine;
 }
@@ -178,12 +181,12 @@ cMatrix3 cMatrix3::lookAt(const cVector3& eye, const cVector3& target, const cVe
     cross(r, d, w);
     const double dToUnit = 1.0 / dLength, rToUnit = 1.0 / std::sqrt(rSquared);
     const double wToUnit = rToUnit * dToUnit;
-    // The rows s, u and −f and their products with the eye, unscaled; 0 − x and x + 0 make a −0 +0 (a positive scale
-    // keeps it so), done here where nothing waits on them, so that a zero cell has the identity's bits.
+    // The rows s, u and −f and their products with the eye, unscaled. A cell whose value is 0 may be −0 here (as in
+    // GLM): making it +0 cost a tenth of the time.
     const auto withEye = [ex, ey, ez](const double(&v)[3]) { return (v[0] * ex + v[1] * ey) + v[2] * ez; };
-    const double row0[4] = {r[0] + 0.0, r[1] + 0.0, r[2] + 0.0, 0.0 - withEye(r)};
-    const double row1[4] = {w[0] + 0.0, w[1] + 0.0, w[2] + 0.0, 0.0 - withEye(w)};
-    const double row2[4] = {0.0 - d[0], 0.0 - d[1], 0.0 - d[2], withEye(d) + 0.0};
+    const double row0[4] = {r[0], r[1], r[2], -withEye(r)};
+    const double row1[4] = {w[0], w[1], w[2], -withEye(w)};
+    const double row2[4] = {-d[0], -d[1], -d[2], withEye(d)};
 
     // Only the translation can leave the float range, where the eye is near its end.
     const auto scaled = [](const double(&row)[4], double scale, float* out) {

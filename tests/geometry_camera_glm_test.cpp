@@ -1,7 +1,7 @@
 // The cameras beside GLM's perspective, infinitePerspective, frustum, ortho and lookAt, both against a long double
-// reference of the same formulas: 10^6 random inputs for each, where ours must stay within a unit in the last place
-// of every cell, and the degenerate inputs, where ours must give a finite fall-back and GLM's result is shown. Each
-// case prints its row of the table in docs/3d-layer.md (Cameras).
+// reference of the same formulas: 10^6 random inputs for each (fewer in the sanitizer and valgrind builds), where ours
+// must stay within a unit in the last place of every cell, and the degenerate inputs, where ours must give a finite
+// fall-back and GLM's result is shown. Each case prints its row of the table in docs/3d-layer.md (Cameras).
 #include "geometry/vectortransformation.h"
 #include "tests/support.h"
 
@@ -22,7 +22,11 @@
 
 namespace {
 
-constexpr int INPUTS = 1000000;
+// 10^6 in the default and release builds; the sanitizer and valgrind builds ask for fewer.
+#ifndef VANTREL_COMPARISON_INPUTS
+#define VANTREL_COMPARISON_INPUTS 1000000
+#endif
+constexpr int INPUTS = VANTREL_COMPARISON_INPUTS;
 
 using Cells = long double[4][4];
 
@@ -229,72 +233,65 @@ std::string peerFiniteness(const glm::mat4& g) {
     return out.str();
 }
 
+// INPUTS random inputs of one operation: each round draws its inputs, fills the reference and adds both results.
+template <class Round>
+void compareOnRandomInputs(const char* operation, Round round, long double bound = PROJECTION_BOUND) {
+    Inputs in;
+    Cells e;
+    Tally tally;
+    for (int i = 0; i < INPUTS; ++i) round(in, e, tally);
+    report(tally, operation, bound);
+}
+
 }  // namespace
 
 // Each prints its row of the table: operation | largest |ours − GLM| | ours' largest error | GLM's | GLM's worst input.
 TEST(CamerasBesideGlm, Perspective) {
-    Inputs in;
-    Cells e;
-    Tally tally;
-    for (int i = 0; i < INPUTS; ++i) {
+    compareOnRandomInputs("perspective(fovY, aspect, zNear, zFar)", [](Inputs& in, Cells& e, Tally& tally) {
         const float fovY = in.fovY(), aspect = in.aspect(), n = in.zNear(), f = in.zFar(n);
         perspectiveReference(fovY, aspect, n, f, e);
         tally.add(cMatrix3::perspective(fovY, aspect, n, f), glm::perspective(fovY, aspect, n, f), e,
                   {fovY, aspect, n, f});
-    }
-    report(tally, "perspective(fovY, aspect, zNear, zFar)");
+    });
 }
 
 TEST(CamerasBesideGlm, PerspectiveReversedZ) {
-    Inputs in;
-    Cells e;
-    Tally tally;
-    for (int i = 0; i < INPUTS; ++i) {
+    compareOnRandomInputs("perspectiveReversedZ(fovY, aspect, zNear)", [](Inputs& in, Cells& e, Tally& tally) {
         const float fovY = in.fovY(), aspect = in.aspect(), n = in.zNear();
         reversedReference(fovY, aspect, n, e);
         tally.add(cMatrix3::perspectiveReversedZ(fovY, aspect, n), peerReversed(fovY, aspect, n), e, {fovY, aspect, n});
-    }
-    report(tally, "perspectiveReversedZ(fovY, aspect, zNear)");
+    });
 }
 
 TEST(CamerasBesideGlm, Frustum) {
-    Inputs in;
-    Cells e;
-    Tally tally;
-    for (int i = 0; i < INPUTS; ++i) {
+    compareOnRandomInputs("frustum(l, r, b, t, n, f)", [](Inputs& in, Cells& e, Tally& tally) {
         float l, r, b, t;
         in.span(10.0f, l, r), in.span(10.0f, b, t);
         const float n = in.zNear(), f = in.zFar(n);
         frustumReference(l, r, b, t, n, f, e);
         tally.add(cMatrix3::frustum(l, r, b, t, n, f), glm::frustum(l, r, b, t, n, f), e, {l, r, b, t, n, f});
-    }
-    report(tally, "frustum(l, r, b, t, n, f)");
+    });
 }
 
 TEST(CamerasBesideGlm, Orthographic) {
-    Inputs in;
-    Cells e;
-    Tally tally;
-    for (int i = 0; i < INPUTS; ++i) {
+    compareOnRandomInputs("orthographic(l, r, b, t, n, f)", [](Inputs& in, Cells& e, Tally& tally) {
         float l, r, b, t, n, f;
         in.span(100.0f, l, r), in.span(100.0f, b, t), in.span(100.0f, n, f);
         orthoReference(l, r, b, t, n, f, e);
         tally.add(cMatrix3::orthographic(l, r, b, t, n, f), glm::ortho(l, r, b, t, n, f), e, {l, r, b, t, n, f});
-    }
-    report(tally, "orthographic(l, r, b, t, n, f)");
+    });
 }
 
 TEST(CamerasBesideGlm, LookAt) {
-    Inputs in;
-    Cells e;
-    Tally tally;
-    for (int i = 0; i < INPUTS; ++i) {
-        const cVector3 eye = in.point(100.0f), target = in.point(100.0f), up = in.point(1.0f);
-        lookAtReference(eye, target, up, e);
-        tally.add(cMatrix3::lookAt(eye, target, up), glm::lookAt(toGlm(eye), toGlm(target), toGlm(up)), e,
-                  {eye.x(), eye.y(), eye.z(), target.x(), target.y(), target.z(), up.x(), up.y(), up.z()});
-    }
-    report(tally, "lookAt(eye, target, up)", VIEW_BOUND);
+    compareOnRandomInputs(
+        "lookAt(eye, target, up)",
+        [](Inputs& in, Cells& e, Tally& tally) {
+            const cVector3 eye = in.point(100.0f), target = in.point(100.0f), up = in.point(1.0f);
+            lookAtReference(eye, target, up, e);
+            tally.add(cMatrix3::lookAt(eye, target, up), glm::lookAt(toGlm(eye), toGlm(target), toGlm(up)), e,
+                      {eye.x(), eye.y(), eye.z(), target.x(), target.y(), target.z(), up.x(), up.y(), up.z()});
+        },
+        VIEW_BOUND);
 }
 
 // The degenerate inputs: GLM's first cell that is not finite (or "finite"), printed beside ours, which must be

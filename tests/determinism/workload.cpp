@@ -549,7 +549,7 @@ const std::vector<DeterminismSection>& determinismSections() {
         {"PlanarRotations", 0xf2bc407cec07424full, planarRotations},
         {"RigidInverses", 0x5912a81669f7b1ebull, rigidInverses},
         {"ArrayOperations", 0xfb272f096b11f010ull, arrayOperations, arrayRounds<SingleOperations>},
-        {"Cameras", 0x2472019833488095ull, cameras},
+        {"Cameras", 0x90d30336d3ca0d95ull, cameras},
     };
     return sections;
 }
