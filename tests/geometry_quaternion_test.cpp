@@ -166,8 +166,7 @@ TEST(QuaternionInverse, UndoesTheRotationForAnyMagnitude) {
                                  cQuaternion(cAxisAngle(2.0f, cVector3(1, 1, 1)))}) {
         expectSameRotation(q * q.inverse(), cQuaternion(), TRIG_TOLERANCE);
         const cQuaternion inverse = q.inverse();
-        const float n = q % q;  // the inverse's magnitude is 1 / |q|
-        EXPECT_NEAR(inverse.magnitude() * std::sqrt(n), 1.0f, TRIG_TOLERANCE);
+        EXPECT_NEAR(inverse.magnitude() * q.magnitude(), 1.0f, TRIG_TOLERANCE);  // the inverse's magnitude is 1 / |q|
         expectSameRotation(inverse.normalized(), q.conjugate().normalized(), TRIG_TOLERANCE);
     }
     EXPECT_TRUE(isQuaternion(cQuaternion(1, 2, -3, 4).conjugate(), 1, -2, 3, -4));
@@ -223,7 +222,8 @@ TEST(QuaternionSlerp, OppositeQuaternionsGiveTheFirstForEveryT) {
 TEST(QuaternionSlerp, TurnsOfHalfAWayRoundStayUnit) {
     // Rotations π apart: quaternion dot product 0, the widest a shorter arc gets.
     const cQuaternion a, b(0, 0, 0, 1);
-    for (float t = 0.0f; t <= 1.0f; t += 0.125f) {
+    for (int step = 0; step <= 8; ++step) {
+        const float t = 0.125f * float(step);
         expectSameRotation(slerp(a, b, t), cQuaternion(cAxisAngle(t * PI, cVector3(0, 0, 1))), TRIG_TOLERANCE);
         EXPECT_LE(unitError(nlerp(a, b, t)), 2 * FLT_EPSILON);
     }
