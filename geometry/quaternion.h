@@ -139,9 +139,9 @@ inline bool operator==(const cQuaternion& a, const cQuaternion& b) {
 inline bool operator!=(const cQuaternion& a, const cQuaternion& b) { return !(a == b); }
 
 /// Spherical interpolation along the shorter arc at constant angular speed: a.normalized() at t = 0 and ±b.normalized()
-/// at t = 1 bit for bit, a unit result for every finite t (extrapolating outside [0, 1]); nlerp where the two are
-/// less than 0.00001 rad apart, so b = −a, the same rotation, gives a for every t; a zero-magnitude input as the
-/// identity.
+/// at t = 1 bit for bit, a unit result for every finite t (extrapolating outside [0, 1]); nlerp where the two, as
+/// unit 4-vectors, are less than 0.00001 rad apart (turns 0.00002 rad apart), so b = −a, the same rotation, gives a
+/// for every t; a zero-magnitude input as the identity.
 cQuaternion slerp(const cQuaternion& a, const cQuaternion& b, float t);
 /// Normalised linear interpolation along the shorter arc: a.normalized() at t = 0 and ±b.normalized() at t = 1 bit
 /// for bit, a unit result for every finite t (never the zero quaternion, as the arc is the shorter one); a

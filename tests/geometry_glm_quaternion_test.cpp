@@ -446,6 +446,8 @@ TEST(QuaternionBesideGlm, DegenerateInputs) {
     row("slerp(a, −a, 0.5), a = 1 rad about (0, 1, 1); GLM's `mix`", show(mixed), show(slerp(a, minusA, 0.5f)),
         "a: −a is the same rotation");
     EXPECT_EQ(slerp(a, minusA, 0.5f), a);
+    row("slerp(a, −a, 0.5) by `glm::slerp`", show(glm::slerp(toGlm(a), toGlm(minusA), 0.5f)),
+        show(slerp(a, minusA, 0.5f)), "a");
 
     // slerp with a zero quaternion, and with a quaternion of magnitude 2.
     const glm::quat zeroSlerp = glm::slerp(toGlm(zero), toGlm(b), 0.5f);

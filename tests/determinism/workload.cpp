@@ -282,9 +282,12 @@ uint64_t quaternions() {
     const float halfPi = 1.57079637f;
     for (int i = 0; i < 2000; ++i) {
         const float size = magnitudes[i % 8];
-        // Drawn in braced lists, which run left to right: the order of a call's arguments is the compiler's choice.
-        const float c[4] = {g.randomSignedUnitReal(), g.randomSignedUnitReal(), g.randomSignedUnitReal(),
-                            g.randomSignedUnitReal()};
+        // Drawn one statement at a time (the order of a call's arguments is the compiler's choice), and through
+        // randomRealInRange, which is out of line: clang's SLP vectoriser for WebAssembly SIMD (emscripten 3.1.6, at
+        // -O2 -msimd128) miscompiles four inline randomSignedUnitReal() draws into an array, giving the first a
+        // wrong value.
+        float c[4];
+        for (float& component : c) component = g.randomRealInRange(-1.0f, 1.0f);
         const cQuaternion a(size * c[0], size * c[1], size * c[2], size * c[3]);
         const float turnAngle = g.randomRealInRange(-7.0f, 7.0f);
         const cVector3 turnAxis = randomPoint(g, 2.0f);
