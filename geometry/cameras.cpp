@@ -172,7 +172,7 @@ cMatrix3 cMatrix3::lookAt(const cVector3& eye, const cVector3& target, const cVe
     if (!(rSquared > 1e-10 * (dSquared * squaredLength(upward)))) {
         const double toUnit = 1.0 / dLength;
         for (double& c : d) c *= toUnit;
-        dSquared = dLength = 1.0;
+        dLength = 1.0;
         upTurnedOnto(d, upward);
         cross(d, upward, r);
         rSquared = squaredLength(r);
