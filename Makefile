@@ -119,8 +119,9 @@ help:
 	@echo "make dist              write vantrel-$(VERSION).tar.gz, the tracked files of the last commit"
 	@echo "make package           write the Debian packages vantrel_$(VERSION)_$(ARCH).deb and libvantrel-dev_$(VERSION)_$(ARCH).deb"
 	@echo "make web               build the program for the browser: build-web/vantrel.html with its .js and .wasm"
+	@echo "                       (and build-web/orbit.html, the orbit example)"
 	@echo "make run-web           build it and serve the page on http://127.0.0.1:WEB_PORT/ (8000) to open in a browser"
-	@echo "make test-web          build it and test it in headless Chromium (keys, buttons, sizes, frame rate)"
+	@echo "make test-web          build it and test both pages in headless Chromium (keys, buttons, sizes, frame rate)"
 	@echo "make clean             remove every build directory"
 
 build:
@@ -241,12 +242,12 @@ package:
 	@echo "make package: wrote $(DEBS)"
 
 # The program for the browser, built by emscripten from the desktop program's sources (the web preset, in
-# build-web/). emscripten's tools at -O1 and above need Debian's node modules, which a node that is not Debian's
-# does not find by itself.
+# build-web/), and the orbit example beside it (orbit.html). emscripten's tools at -O1 and above need Debian's node
+# modules, which a node that is not Debian's does not find by itself.
 web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 web:
 	$(call build-preset,web,$(WEB_PACKAGES))
-	@cd build-web && for f in vantrel.wasm vantrel.js; do \
+	@cd build-web && for f in vantrel.wasm vantrel.js orbit.wasm orbit.js; do \
 	  echo "make web: $$f $$(wc -c < $$f) bytes, $$(gzip -9 -c $$f | wc -c) gzipped"; done
 
 # Serves the page on 127.0.0.1 until interrupted (the page does not run from file://): build-web/site/, which holds
@@ -255,10 +256,12 @@ run-web: web
 	@echo "make run-web: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
 	cd build-web/site && $(PYTHON) -m http.server --bind 127.0.0.1 $(WEB_PORT)
 
-# The page in headless Chromium, served on a free port and driven through the DevTools protocol.
+# The pages in headless Chromium, served on a free port and driven through the DevTools protocol: the program's,
+# then the orbit example's.
 test-web: web
 	scripts/ensure-packages $(WEB_TEST_PACKAGES)
 	$(PYTHON) tests/viewer_web_test.py build-web/site
+	$(PYTHON) tests/orbit_web_test.py build-web/site
 
 clean:
 	rm -rf build/ build-*/

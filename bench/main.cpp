@@ -24,5 +24,6 @@ int main(int argc, char** argv) {
     registerMatrixBenchmarks();
     registerArrayBenchmarks();
     registerQuaternionBenchmarks();
+    registerCameraBenchmarks();
     return runComparisons(argc, argv);
 }

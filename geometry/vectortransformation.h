@@ -594,6 +594,18 @@ public:
                              float m22) {
         return cMatrix2(m00, m10, m20, m01, m11, m21, m02, m12, m22);
     }
+
+    // -- Cameras --
+
+    /// Writes the nine cells column by column (elements 0–2 are column 0), the order set() and the nine-float
+    /// constructor take them in, as glUniformMatrix3fv (transpose false) takes them.
+    void get(float* columnMajor9) const {
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) columnMajor9[c * 3 + r] = m[r][c];
+    }
+    /// Parallel projection of the rectangle left…right, bottom…top onto −1…1 in x and y, each cell formed in double
+    /// and rounded once; a span right − left or top − bottom that counts as zero is taken as 2 about its centre.
+    static cMatrix2 orthographic(float left, float right, float bottom, float top);
 };
 
 /// True when all nine cells compare equal as floats: −0 equals 0, and a NaN cell equals nothing.
@@ -749,6 +761,48 @@ public:
                              float m20, float m21, float m22, float m23, float m30, float m31, float m32, float m33) {
         return cMatrix3(m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33);
     }
+
+    // -- Cameras --
+    //
+    // OpenGL's conventions: eye space is right-handed, the camera looks down −z with +y up, and clip space keeps
+    // x, y and z within ±w (depth −1 at the near plane, 1 at the far one) unless a name says otherwise. The
+    // projections fill row 3, which * between two cMatrix3 does not carry (it makes row 3 (0, 0, 0, 1)): hand a
+    // projection to OpenGL (get) or apply it with transformProjected, not as a factor of *. Every cell is formed in
+    // double and rounded once; a cell beyond the float range becomes the largest float of its sign, so finite input
+    // never gives an infinite or NaN cell.
+
+    /// Writes the sixteen cells column by column (elements 0–3 are column 0), as set() reads them and as
+    /// glLoadMatrixf and glUniformMatrix4fv (transpose false) take them.
+    void get(float* columnMajor16) const {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) columnMajor16[c * 4 + r] = m[r][c];
+    }
+    /// The whole 4 × 4 product with (p, 1) divided by its w, each component (four terms in double, in order) divided
+    /// in double and rounded once: m * p's bits where row 3 is (0, 0, 0, 1); when |w| counts as zero it is taken as
+    /// 0.00001 with w's sign (+ for 0 or NaN), so the point lands far out in its direction, never at infinity.
+    cVector3 transformProjected(const cVector3& p) const;
+
+    /// Perspective projection (OpenGL's gluPerspective): vertical field of view fovY, width over height aspect, near
+    /// and far distances; cot(fovY/2) is taken as 1 (a field of view of π/2) when sin or cos of fovY/2 counts as
+    /// zero (fovY 0 or π), aspect as 1 when it counts as zero, and the far plane at infinity when zFar is infinite
+    /// or zNear − zFar counts as zero.
+    static cMatrix3 perspective(float fovY, float aspect, float zNear, float zFar);
+    /// Perspective projection with the far plane at infinity and depth 1 at the near plane falling to 0 at infinity
+    /// (for a 0…1 clip depth range, glClipControl's GL_ZERO_TO_ONE): the fall-backs of fovY and aspect are
+    /// perspective()'s.
+    static cMatrix3 perspectiveReversedZ(float fovY, float aspect, float zNear);
+    /// Perspective projection of the frustum whose near plane spans left…right and bottom…top at distance zNear
+    /// (OpenGL's glFrustum); a span right − left or top − bottom that counts as zero is taken as 2 about its centre,
+    /// and the far plane lies at infinity when zFar is infinite or zFar − zNear counts as zero.
+    static cMatrix3 frustum(float left, float right, float bottom, float top, float zNear, float zFar);
+    /// Parallel projection of the box left…right, bottom…top, −zNear…−zFar onto the clip cube (OpenGL's glOrtho);
+    /// a span (right − left, top − bottom or zFar − zNear) that counts as zero is taken as 2 about its centre.
+    static cMatrix3 orthographic(float left, float right, float bottom, float top, float zNear, float zFar);
+    /// View transform of a camera at eye looking at target with up showing upwards (OpenGL's gluLookAt), a rigid
+    /// transform; the line of sight is −z when target − eye counts as zero, and where up is zero or the sine of its
+    /// angle with the line of sight is at most 0.00001 (its length plays no part) the up is the default camera's +y
+    /// turned by the shortest turn from −z onto the line of sight (looking down −y it is −z, up +y it is +z).
+    static cMatrix3 lookAt(const cVector3& eye, const cVector3& target, const cVector3& up);
 };
 
 /// True when all sixteen cells compare equal as floats: −0 equals 0, and a NaN cell equals nothing.

@@ -365,6 +365,45 @@ uint64_t planarRotations() {
     return h.result();
 }
 
+// The cameras over wide ranges of their inputs, the degenerate ones among them (a field of view of 0 or π, aspect
+// 0, near and far planes that meet, spans of zero, an eye on its target, an up along the line of sight, points on
+// the eye plane), and random points projected through them. 3000 rounds.
+uint64_t cameras() {
+    cRandomSource::shared().setSeed(1);
+    cRandomSource g(6151u);
+    cHash h;
+    const float pi = 3.14159265f;
+    for (int i = 0; i < 3000; ++i) {
+        const int kind = i % 6;
+        const float fovY = kind == 0 ? 0.0f : kind == 1 ? pi : g.randomRealInRange(kind == 2 ? -10.0f : 0.01f, 3.1f);
+        const float aspect = kind == 3 ? 0.0f : g.randomRealInRange(-3.0f, 3.0f);
+        const float zNear = g.randomRealInRange(0.001f, 50.0f);
+        const float zFar = kind == 4 ? zNear : zNear + g.randomRealInRange(0.0f, 1e5f);
+        const cMatrix3 projection = cMatrix3::perspective(fovY, aspect, zNear, zFar);
+        h.add(projection), h.add(cMatrix3::perspectiveReversedZ(fovY, aspect, zNear));
+
+        const cVector3 low = randomPoint(g, 100.0f), size = randomPoint(g, kind == 5 ? 0.00001f : 50.0f);
+        const cVector3 high = low + size;
+        h.add(cMatrix3::frustum(low.x(), high.x(), low.y(), high.y(), zNear, zFar));
+        h.add(cMatrix3::orthographic(low.x(), high.x(), low.y(), high.y(), low.z(), high.z()));
+        h.add(cMatrix2::orthographic(low.x(), high.x(), low.y(), high.y()));
+
+        const cVector3 eye = randomPoint(g, 100.0f);
+        const cVector3 target = kind == 0 ? eye : eye + randomPoint(g, 10.0f);
+        const cVector3 up = kind == 1 ? (target - eye) * -2.0f : kind == 2 ? cVector3::ZERO : randomPoint(g, 1.0f);
+        const cMatrix3 view = cMatrix3::lookAt(eye, target, up);
+        h.add(view);
+        float cells[16];
+        view.get(cells);
+        for (float cell : cells) h.add(cell);
+
+        const cVector3 p = randomPoint(g, 200.0f);
+        h.add(projection.transformProjected(view * p)), h.add(view.transformProjected(p));
+        h.add(projection.transformProjected(cVector3(p.x(), p.y(), kind == 3 ? 0.0f : 0.000001f * p.z())));
+    }
+    return h.result();
+}
+
 // Rigid inverses and inverse transposes of random transforms of the plane and of space (turns with translations,
 // and random cells), and the products of each with its transform. 2000 rounds.
 uint64_t rigidInverses() {
@@ -510,6 +549,7 @@ const std::vector<DeterminismSection>& determinismSections() {
         {"PlanarRotations", 0xf2bc407cec07424full, planarRotations},
         {"RigidInverses", 0x5912a81669f7b1ebull, rigidInverses},
         {"ArrayOperations", 0xfb272f096b11f010ull, arrayOperations, arrayRounds<SingleOperations>},
+        {"Cameras", 0x90d30336d3ca0d95ull, cameras},
     };
     return sections;
 }
