@@ -142,6 +142,14 @@ TEST(QuaternionNormalize, MagnitudeBelowTheZeroRuleGivesTheIdentity) {
     EXPECT_TRUE(isQuaternion(cQuaternion(0, 0, 0, 0).inverse(), 1, 0, 0, 0));
     EXPECT_TRUE(isVector(cQuaternion(0, 0, 0, 0) * cVector3(1, 2, 3), 1, 2, 3));
     EXPECT_EQ(cMatrix3::rotation(cQuaternion(0, 0, 0, 0)), cMatrix3());
+    // Just below the threshold a half turn about y counts as zero everywhere; just above it, it turns.
+    const cQuaternion below(0, 0, std::nextafter(least, 0.0f), 0), above(0, 0, least, 0);
+    EXPECT_TRUE(isQuaternion(below.inverse(), 1, 0, 0, 0));
+    EXPECT_TRUE(isVector(below * cVector3(1, 2, 3), 1, 2, 3));
+    EXPECT_EQ(cMatrix3::rotation(below), cMatrix3());
+    EXPECT_TRUE(isVector(below.euler(cEulerOrder::xyz), 0, 0, 0));
+    expectNearVector(above * cVector3(1, 2, 3), cVector3(-1, 2, -3), TRIG_TOLERANCE);
+    EXPECT_EQ(cMatrix3::rotation(above), cMatrix3::scaling(-1, 1, -1));
 }
 
 TEST(QuaternionMagnitude, StaysFiniteForEveryFiniteQuaternion) {
@@ -166,8 +174,7 @@ TEST(QuaternionInverse, UndoesTheRotationForAnyMagnitude) {
                                  cQuaternion(cAxisAngle(2.0f, cVector3(1, 1, 1)))}) {
         expectSameRotation(q * q.inverse(), cQuaternion(), TRIG_TOLERANCE);
         const cQuaternion inverse = q.inverse();
-        const float n = q % q;  // the inverse's magnitude is 1 / |q|
-        EXPECT_NEAR(inverse.magnitude() * std::sqrt(n), 1.0f, TRIG_TOLERANCE);
+        EXPECT_NEAR(inverse.magnitude() * q.magnitude(), 1.0f, TRIG_TOLERANCE);  // the inverse's magnitude is 1 / |q|
         expectSameRotation(inverse.normalized(), q.conjugate().normalized(), TRIG_TOLERANCE);
     }
     EXPECT_TRUE(isQuaternion(cQuaternion(1, 2, -3, 4).conjugate(), 1, -2, 3, -4));
@@ -223,7 +230,8 @@ TEST(QuaternionSlerp, OppositeQuaternionsGiveTheFirstForEveryT) {
 TEST(QuaternionSlerp, TurnsOfHalfAWayRoundStayUnit) {
     // Rotations π apart: quaternion dot product 0, the widest a shorter arc gets.
     const cQuaternion a, b(0, 0, 0, 1);
-    for (float t = 0.0f; t <= 1.0f; t += 0.125f) {
+    for (int step = 0; step <= 8; ++step) {
+        const float t = 0.125f * float(step);
         expectSameRotation(slerp(a, b, t), cQuaternion(cAxisAngle(t * PI, cVector3(0, 0, 1))), TRIG_TOLERANCE);
         EXPECT_LE(unitError(nlerp(a, b, t)), 2 * FLT_EPSILON);
     }
