@@ -67,7 +67,7 @@ class OrbitPage:
             "(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.x, r.y]; })()")
 
     def canvas(self):
-        return Picture(self.browser.screenshot("canvas"))
+        return Picture(self.browser.screenshot(self.browser.element_box("document.getElementById('canvas')")))
 
     def still_canvas(self, other_than=None):
         """Waits for a picture (other than the one given) that stays the same for half a second."""
@@ -105,7 +105,7 @@ def run(page, browser):
     check_balls(turned, 2 * math.asin(170 / 240), "after the drag")
     print("ok: a drag across the centre turned the scene about y as the arcball does")
 
-    browser.press("f", "KeyF", 70)
+    browser.key("f", "KeyF", 70, text="f")
     back = page.still_canvas(other_than=turned)
     check(back.differing(front) == 0, f"after f the picture differs from the front view in {back.differing(front)} "
                                       "pixels")
@@ -114,7 +114,7 @@ def run(page, browser):
     check(not browser.errors, f"errors on the page: {browser.errors}")
     print("ok: no errors on the page")
 
-    browser.press("q", "KeyQ", 81)
+    browser.key("q", "KeyQ", 81, text="q")
     wait_for(lambda: not browser.evaluate("document.getElementById('ended').hidden"), "the notice of the end")
     check(browser.evaluate("document.getElementById('canvas').hidden"), "after q, the canvas is still shown")
     check(not browser.errors, f"errors on the page after q: {browser.errors}")
