@@ -46,21 +46,29 @@ uint32_t mix32(uint32_t x) {
     return x;
 }
 
-// The natural logarithm of a positive, finite double from the basic operations alone, which IEEE arithmetic rounds
-// the same everywhere, so that the Gaussian and exponential draws do not depend on the C library's log. x = m × 2^e
-// with m in [√½, √2); log m = 2 atanh(t), t = (m − 1) / (m + 1), |t| < 0.1716, by its series to t^29 (the next term
-// is below 2^-78 of the sum). Accurate to a few units in the last place.
+// The natural logarithm of a positive, normal, finite double from the basic operations alone, which IEEE arithmetic
+// rounds the same everywhere, so that the Gaussian and exponential draws do not depend on the C library's log.
+// x = m × 2^e with m in [√½, √2) (taken from the bits, exactly); log m = 2 atanh(t), t = (m − 1) / (m + 1), |t| <
+// 0.1716, by its series to t^23 (the next term is below 2^-60 of the sum), its even and odd halves in two independent
+// chains. Accurate to a few units in the last place.
 double portableLog(double x) {
-    int e = 0;
-    double m = std::frexp(x, &e);  // exact: m in [0.5, 1)
+    uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    int e = static_cast<int>(bits >> 52) - 1022;
+    bits = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FE0000000000000ull;  // m in [0.5, 1)
+    double m = 0.0;
+    std::memcpy(&m, &bits, sizeof m);
     if (m < 0.70710678118654752440) {
         m *= 2.0;
         e -= 1;
     }
     const double t = (m - 1.0) / (m + 1.0);
     const double t2 = t * t;
-    double series = 1.0 / 29.0;
-    for (int k = 27; k >= 1; k -= 2) series = series * t2 + 1.0 / k;
+    const double t4 = t2 * t2;
+    // Σ t^(2k) / (2k + 1) for k = 0 ... 11: the even k in t4 and the odd k in t4, then joined by t2.
+    const double even = ((((1.0 / 21 * t4 + 1.0 / 17) * t4 + 1.0 / 13) * t4 + 1.0 / 9) * t4 + 1.0 / 5) * t4 + 1.0;
+    const double odd = ((((1.0 / 23 * t4 + 1.0 / 19) * t4 + 1.0 / 15) * t4 + 1.0 / 11) * t4 + 1.0 / 7) * t4 + 1.0 / 3;
+    const double series = even + t2 * odd;
     // ln 2 split in two, the high part with 33 significant bits, so that e times it is exact.
     constexpr double ln2High = 0x1.62e42feep-1;
     constexpr double ln2Low = 0x1.a39ef35793c76p-33;

@@ -169,7 +169,7 @@ uint64_t everyOperation() {
 
 // The generator's additions: the unbiased draws, Gaussian and exponential reals (fall-back parameters among them),
 // discard, seeding from keys and from std::seed_seq (whose generate() the standard fixes), and the state's text.
-// 2000 rounds.
+// 2000 rounds. The parameters are exact products and sums, which no fused multiply-add in this file can change.
 uint64_t generatorAdditions() {
     cRandomSource g(20270101u);
     cHash h;
@@ -179,7 +179,7 @@ uint64_t generatorAdditions() {
         h.add(g.randomBelowUnbiased(0x80000001u + static_cast<uint32_t>(i)));
         h.add(g.randomIntInRangeUnbiased(-7919 * i, 104729 * (i % 23)));
         h.add(g.randomGaussian(0.25f * static_cast<float>(i % 9) - 1.0f, 0.5f + static_cast<float>(i % 5)));
-        h.add(g.randomExponential(0.1f + 0.37f * static_cast<float>(i % 11)));
+        h.add(g.randomExponential(0.125f * static_cast<float>(1 + i % 11)));
         if (i % 50 == 0) {
             const float p = odd[(i / 50) % 4];
             h.add(g.randomGaussian(1.0f, p)), h.add(g.randomGaussian(p, 2.0f)), h.add(g.randomExponential(p));
@@ -467,7 +467,7 @@ const std::vector<DeterminismSection>& determinismSections() {
         {"PlanarRotations", 0xf2bc407cec07424full, planarRotations},
         {"RigidInverses", 0x5912a81669f7b1ebull, rigidInverses},
         {"ArrayOperations", 0xfb272f096b11f010ull, arrayOperations, arrayRounds<SingleOperations>},
-        {"GeneratorAdditions", 0xbaea42d5fc0b6118ull, generatorAdditions},
+        {"GeneratorAdditions", 0xc9b7e8ba19688e4aull, generatorAdditions},
     };
     return sections;
 }
