@@ -103,7 +103,7 @@ public:
 
     /// Seeds from the calendar time, as randomize() does.
     cRandomSource();
-    /// Seeds with setSeed(seed).
+    /// Seeds with setSeed(seed); neighbouring seeds give related streams, so for one stream a particle use fromKey.
     explicit cRandomSource(uint32_t seed);
     /// Seeds from time() in whole seconds (and srand() with it); returns the seed used.
     uint32_t randomize();
@@ -149,13 +149,16 @@ public:
         state = second;
         return (first & 0xFFFF0000u) | (second >> 16);
     }
-    /// 0 … n−1 by plain modulo; 0, without drawing, when n is 0.
+    /// 0 … n−1 by plain modulo; 0, without drawing, when n is 0. From the low bits: randomBelow(2^k) repeats after
+    /// 2^(15+k) draws (randomBelow(2) after 65,536); randomBelowUnbiased takes the high bits.
     uint32_t randomBelow(uint32_t n) { return n == 0 ? 0 : randomWord() % n; }
-    /// Uniform in [min(lo, hi), max(lo, hi)] by plain modulo; lo, without drawing, when lo == hi.
+    /// Uniform in [min(lo, hi), max(lo, hi)] by plain modulo; lo, without drawing, when lo == hi. An even span's
+    /// parity repeats after 65,536 draws; randomIntInRangeUnbiased takes the high bits.
     int32_t randomIntInRange(int32_t lo, int32_t hi);
-    /// 0 … 255: the lowest 8 bits of a raw value.
+    /// 0 … 255: the lowest 8 bits of a raw value, which repeat after 2^23 draws; randomBelowUnbiased(256) does not.
     uint8_t randomByte() { return static_cast<uint8_t>(randomWord() & 0xFFu); }
-    /// 0 … n−1 from the low 16 bits of a raw value; 0, without drawing, when n is 0.
+    /// 0 … n−1 from the low 16 bits of a raw value; 0, without drawing, when n is 0. randomShortBelow(2^k) repeats
+    /// after 2^(15+k) draws; randomBelowUnbiased does not.
     uint16_t randomShortBelow(uint16_t n) { return n == 0 ? 0 : static_cast<uint16_t>((randomWord() & 0xFFFFu) % n); }
     /// 0 … 0xFFFFFF: the lowest 24 bits of a raw value.
     uint32_t random24Bit() { return randomWord() & 0xFFFFFFu; }
@@ -167,7 +170,8 @@ public:
 
     // -- Coins, signs and reals --
 
-    /// True with probability p: u < p, so false for p <= 0 or NaN and true for p >= 1; p == 0.5 uses the lowest bit.
+    /// True with probability p: u < p, so false for p <= 0 or NaN and true for p >= 1; p == 0.5 uses the lowest bit,
+    /// which repeats after 65,536 draws (randomBelowUnbiased(2) == 1 is a fair coin from the top bit).
     bool randomBool(float p) {
         // The p == 0.5 case is a fair coin from the lowest bit, where the general case reads the highest ones.
         if (p == 0.5f) return (randomWord() & 1u) != 0;
@@ -179,7 +183,8 @@ public:
         // scaling gives exactly u rounded to float, with one conversion fewer.
         return static_cast<float>(randomWord()) * 0x1p-32f;
     }
-    /// +1 when the raw value is odd, −1 when it is even.
+    /// +1 when the raw value is odd, −1 when it is even: the lowest bit, which repeats after 65,536 draws (a walk is
+    /// back at 0 then); 2 × randomBelowUnbiased(2) − 1 takes the top bit.
     float randomSign() { return (randomWord() & 1u) != 0 ? 1.0f : -1.0f; }
     /// 2u − 1 rounded to float: in [−1, 1], where 1.0 comes from the 64 topmost raw values.
     float randomSignedUnitReal() { return static_cast<float>(signedUnitReal()); }
