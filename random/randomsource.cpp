@@ -5,7 +5,6 @@
 #include <cstring>
 #include <ctime>
 #include <istream>
-#include <locale>
 #include <ostream>
 #include <string>
 

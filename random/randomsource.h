@@ -25,8 +25,8 @@
 //
 // Two traps of the draws above, kept as they are because programs rely on their numbers:
 // - Draws built on the raw value's low bits repeat far sooner than the 2^31 raw values of the
-//   whole sequence: bit k of a raw value (k < 16) repeats after 2^(k+1) raw values, so
-//   randomBool(0.5), randomSign, randomBelow(2), randomShortBelow(2) and the parity of
+//   whole sequence: bits k and 16 + k of a raw value (k < 16) repeat after 2^(16+k) raw values,
+//   so randomBool(0.5), randomSign, randomBelow(2), randomShortBelow(2) and the parity of
 //   randomIntInRange(1, 6) repeat after 65,536 draws, randomBelow(8) after 2^18, randomByte
 //   after 2^23 and randomBelow(1024) after 2^25 (the README has the whole table).
 //   randomBelowUnbiased and randomIntInRangeUnbiased take the high bits instead.
@@ -197,7 +197,8 @@ public:
 
     /// mean + deviation × z in double, rounded to float, z a standard normal by the polar method (two raw values a
     /// pair of candidates, one of each accepted pair kept for the next call); deviation 0 gives mean, a negative one
-    /// the same law mirrored, a NaN parameter NaN, an infinite deviation ±∞ by z's sign. Same bits everywhere.
+    /// the same law mirrored, a NaN parameter NaN, an infinite deviation ±∞ by z's sign (NaN in the rare z = 0), an
+    /// infinite mean itself for a finite deviation. Same bits everywhere.
     float randomGaussian(float mean, float deviation);
     /// −log(1 − u) / rate in double, rounded to float, from one raw value: mean 1 / rate; +∞ rate gives 0, rate 0
     /// gives +∞, a negative or NaN rate NaN, each still drawing one raw value. Same bits everywhere.
