@@ -151,7 +151,7 @@ void cRandomSource::seedFromKey(uint64_t key) {
 }
 
 cRandomSource cRandomSource::fromKey(uint64_t key) {
-    cRandomSource g(0);
+    cRandomSource g{Unseeded{}};
     g.seedFromKey(key);
     return g;
 }

@@ -113,7 +113,7 @@ public:
     /// Seeds from a std::seed_seq-like sequence: its first two generated words w0, w1 give fromKey(w0 + 2^32 × w1).
     /// Never chosen for a cRandomSource or for what converts to an integer seed, which keep their constructors.
     template <class SeedSeq, class = std::enable_if_t<randomsource_detail::isSeedSequence<SeedSeq>::value>>
-    explicit cRandomSource(SeedSeq& seq) {
+    explicit cRandomSource(SeedSeq& seq) : state(0) {
         uint32_t words[2] = {0, 0};
         seq.generate(words + 0, words + 2);
         seedFromKey(static_cast<uint64_t>(words[0]) | static_cast<uint64_t>(words[1]) << 32);
@@ -262,6 +262,9 @@ public:
     friend bool operator!=(const cRandomSource& a, const cRandomSource& b) { return !(a == b); }
 
 private:
+    // A generator whose seeding follows at once (fromKey's), so that srand is called once, by that seeding.
+    struct Unseeded {};
+    explicit cRandomSource(Unseeded) : state(0) {}
     void seedFromKey(uint64_t key);
     friend std::ostream& operator<<(std::ostream& out, const cRandomSource& g);
     friend std::istream& operator>>(std::istream& in, cRandomSource& g);

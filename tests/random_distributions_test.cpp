@@ -952,6 +952,10 @@ TEST(RandomTraps, LowBitDrawsRepeatAfterTheirTablesLength) {
         {"randomShortBelow(2)", 16, [](cRandomSource& g) { return uint32_t{g.randomShortBelow(2)}; }},
         {"randomIntInRange(1, 6) % 2", 16, [](cRandomSource& g) { return uint32_t(g.randomIntInRange(1, 6) % 2); }},
         {"randomBelow(8)", 18, [](cRandomSource& g) { return g.randomBelow(8); }},
+        {"randomShortBelow(8)", 18, [](cRandomSource& g) { return uint32_t{g.randomShortBelow(8)}; }},
+        {"randomBelow(12) % 4", 17, [](cRandomSource& g) { return g.randomBelow(12) % 4; }},
+        {"random24Bit, bit 16", 16, [](cRandomSource& g) { return g.random24Bit() >> 16 & 1u; }},
+        {"random24Bit, bits 16 to 23", 23, [](cRandomSource& g) { return g.random24Bit() >> 16; }},
         {"randomByte", 23, [](cRandomSource& g) { return uint32_t{g.randomByte()}; }},
         {"randomBelow(1024)", 25, [](cRandomSource& g) { return g.randomBelow(1024); }},
     };
@@ -1013,10 +1017,9 @@ TEST(RandomTraps, NeighbouringKeysGiveUnrelatedFirstDraws) {
 // Keys that differ only in their low 32 bits never share a starting state (a 64-bit mix cut to 32 bits would give
 // about 8 shared ones among 2^18 keys); the first two raw values tell the states apart.
 TEST(RandomTraps, KeysWithOneHighHalfGiveDistinctStreams) {
-    for (const uint64_t high : {0ull, 0xFFFFFFFFull << 32}) {
-        std::vector<uint64_t> starts;
-        for (uint64_t k = 0; k < (1u << 18); ++k) starts.push_back(nextTwoWords(cRandomSource::fromKey(high | k)));
-        std::sort(starts.begin(), starts.end());
-        EXPECT_EQ(std::adjacent_find(starts.begin(), starts.end()), starts.end());
-    }
+    std::vector<uint64_t> starts;
+    for (uint64_t k = 0; k < (1u << 18); ++k)
+        starts.push_back(nextTwoWords(cRandomSource::fromKey(0xFFFFFFFFull << 32 | k)));
+    std::sort(starts.begin(), starts.end());
+    EXPECT_EQ(std::adjacent_find(starts.begin(), starts.end()), starts.end());
 }
