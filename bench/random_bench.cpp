@@ -136,7 +136,8 @@ void registerRandomBenchmarks() {
          engineDistribution<cRandomSource>("cRandomSource+exponential_dist", std::exponential_distribution<float>(2))});
 
     // Skipping ahead has no peer here: the standard engines' discard calls the engine n times, which for 10^12 takes
-    // tens of minutes. Shown in microseconds.
+    // tens of minutes. Shown in microseconds. Google Benchmark keeps what it registers until the program ends.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
     benchmark::RegisterBenchmark("discard(10^12)/vantrel", [](benchmark::State& state) {
         cRandomSource source(1);
         for (auto _ : state) {

@@ -112,7 +112,7 @@ bool readDecimal(std::streambuf& buffer, uint64_t limit, uint64_t& value, std::i
     while (c != traits::eof() && isSpaceCharacter(c)) c = buffer.snextc();
     value = 0;
     bool any = false;
-    while (c != traits::eof() && c >= '0' && c <= '9') {
+    while (c >= '0' && c <= '9') {  // not the end: traits::eof() is negative
         const auto digit = static_cast<uint64_t>(c - '0');
         if (digit > limit || value > (limit - digit) / 10) return false;
         value = value * 10 + digit;

@@ -811,8 +811,10 @@ TEST(RandomUnbiased, EveryResultIsEquallyLikely) {
         << large[0] << " low, " << large[1] << " high";
     const auto small = histogram(7, 200000, [&] { return size_t{source.randomBelowUnbiased(7)}; });
     EXPECT_LT(chiSquare(small), chiSquareBound(7));
-    const auto range =
-        histogram(11, 200000, [&] { return static_cast<size_t>(source.randomIntInRangeUnbiased(-5, 5) + 5); });
+    const auto range = histogram(11, 200000, [&] {
+        const int32_t shifted = source.randomIntInRangeUnbiased(-5, 5) + 5;
+        return static_cast<size_t>(shifted);
+    });
     EXPECT_LT(chiSquare(range), chiSquareBound(11));
     const auto top = histogram(3, 200000, [&] {
         const int32_t v = source.randomIntInRangeUnbiased(INT32_MIN, 1 << 30);  // a span of 2^31 + 2^30 + 1
