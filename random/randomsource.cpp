@@ -25,6 +25,22 @@ int32_t asSigned(uint32_t bits) {
     return bits < 0x80000000u ? static_cast<int32_t>(bits) : static_cast<int32_t>(bits - 0x80000000u) + INT32_MIN;
 }
 
+// An integer of [min(lo, hi), max(lo, hi)]: lo, without drawing, when lo == hi; otherwise the lower bound plus
+// offset(span), span being the range's size. All arithmetic is unsigned, so no bounds can overflow. Over the whole
+// int32 range the span wraps to 0; there every raw value is a valid offset, so the raw value is used whole.
+template <class Offset>
+int32_t inRange(int32_t lo, int32_t hi, cRandomSource& g, Offset offset) {
+    if (lo == hi) return lo;
+    if (lo > hi) {
+        const int32_t t = lo;
+        lo = hi;
+        hi = t;
+    }
+    const uint32_t base = static_cast<uint32_t>(lo);
+    const uint32_t span = static_cast<uint32_t>(hi) - base + 1u;
+    return asSigned(base + (span == 0 ? g.randomWord() : offset(span)));
+}
+
 // hi − lo rounded to float, the width the real draws scale by. Where the float difference
 // overflows (bounds near ±FLT_MAX) the exact double difference stands in, so that a draw stays
 // finite instead of becoming an infinity, or NaN when it is multiplied by zero.
@@ -175,16 +191,7 @@ uint32_t cRandomSource::randomBelowUnbiased(uint32_t n) {
 }
 
 int32_t cRandomSource::randomIntInRangeUnbiased(int32_t lo, int32_t hi) {
-    if (lo == hi) return lo;
-    if (lo > hi) {
-        const int32_t t = lo;
-        lo = hi;
-        hi = t;
-    }
-    const uint32_t base = static_cast<uint32_t>(lo);
-    const uint32_t span = static_cast<uint32_t>(hi) - base + 1u;
-    const uint32_t offset = span == 0 ? randomWord() : randomBelowUnbiased(span);
-    return asSigned(base + offset);
+    return inRange(lo, hi, *this, [this](uint32_t span) { return randomBelowUnbiased(span); });
 }
 
 float cRandomSource::randomGaussian(float mean, float deviation) {
@@ -263,18 +270,7 @@ std::istream& operator>>(std::istream& in, cRandomSource& g) {
 }
 
 int32_t cRandomSource::randomIntInRange(int32_t lo, int32_t hi) {
-    if (lo == hi) return lo;
-    if (lo > hi) {
-        const int32_t t = lo;
-        lo = hi;
-        hi = t;
-    }
-    // All arithmetic is unsigned, so no bounds can overflow. Over the whole int32 range the
-    // span wraps to 0; there every raw value is a valid offset, so the raw value is used whole.
-    const uint32_t base = static_cast<uint32_t>(lo);
-    const uint32_t span = static_cast<uint32_t>(hi) - base + 1u;
-    const uint32_t offset = span == 0 ? randomWord() : randomWord() % span;
-    return asSigned(base + offset);
+    return inRange(lo, hi, *this, [this](uint32_t span) { return randomWord() % span; });
 }
 
 float cRandomSource::randomRealInRange(float lo, float hi) {
