@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -95,7 +96,6 @@ TEST(RandomStandard, AlgorithmsAndEveryDistributionAcceptIt) {
     check("normal", std::normal_distribution<double>(5, 2), -inf, inf, 5, 0.2);
     check("lognormal", std::lognormal_distribution<double>(0, 0.5), 0, inf, 1.1331, 0.05);
     check("chi_squared", std::chi_squared_distribution<double>(3), 0, inf, 3, 0.25);
-    check("cauchy", std::cauchy_distribution<double>(0, 1), -inf, inf, 0, inf);  // no mean: the support alone
     check("fisher_f", std::fisher_f_distribution<double>(5, 10), 0, inf, 1.25, 0.2);
     check("student_t", std::student_t_distribution<double>(10), -inf, inf, 0, 0.1);
     check("discrete", std::discrete_distribution<int>({1, 2, 1}), 0, 2, 1, 0.05);
@@ -105,6 +105,11 @@ TEST(RandomStandard, AlgorithmsAndEveryDistributionAcceptIt) {
     const double heights[] = {0, 1, 0};
     check("piecewise_linear", std::piecewise_linear_distribution<double>(edges, edges + 3, heights), 0, 3, 4.0 / 3,
           0.1);
+    // The Cauchy law has no mean: half of it lies in [-1, 1].
+    std::cauchy_distribution<double> cauchy(0, 1);
+    int inside = 0;
+    for (int i = 0; i < 2000; ++i) inside += std::fabs(cauchy(g)) <= 1 ? 1 : 0;
+    EXPECT_NEAR(inside, 1000, 100);
     const double canonical = std::generate_canonical<double, 53>(g);
     EXPECT_TRUE(canonical >= 0 && canonical < 1);
     std::independent_bits_engine<cRandomSource, 64, uint64_t> wide(g);
