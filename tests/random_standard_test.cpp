@@ -234,8 +234,8 @@ TEST(RandomStandard, FailedReadLeavesTheGeneratorAsItWas) {
 // The state after k steps of s -> a s + c modulo 2^32 in closed form, a^k s + c (a^k − 1) / (a − 1), with a^k taken
 // modulo 2^32 (a − 1) so that the division is exact; k = 2n, as (a^n)².
 uint32_t stateAfterRawValues(uint32_t s, uint64_t n) {
-    const uint64_t a = 214013, c = 2531011, modulus = (a - 1) << 32;  // below 2^50: sums of two stay in 64 bits
-    const auto multiply = [modulus](uint64_t x, uint64_t y) {
+    constexpr uint64_t a = 214013, c = 2531011, modulus = (a - 1) << 32;  // below 2^50: sums of two stay in 64 bits
+    const auto multiply = [](uint64_t x, uint64_t y) {
         uint64_t product = 0;
         for (x %= modulus; y != 0; y >>= 1, x = (x << 1) % modulus)
             if ((y & 1u) != 0) product = (product + x) % modulus;
