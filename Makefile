@@ -34,6 +34,8 @@ VALGRIND_PACKAGES := $(TEST_PACKAGES) valgrind
 DETERMINISM_PACKAGES := cmake ninja-build g++ clang g++-aarch64-linux-gnu g++-s390x-linux-gnu \
                         g++-powerpc64le-linux-gnu g++-i686-linux-gnu g++-arm-linux-gnueabihf g++-riscv64-linux-gnu \
                         g++-mips64el-linux-gnuabi64 qemu-user g++-mingw-w64-x86-64-posix wine64 emscripten pkg-config
+# For the statistical comparison of the generators: the stream program's build, and the test suites dieharder and ent.
+STATISTICS_PACKAGES := cmake ninja-build g++ dieharder ent
 # For the API reference: Doxygen.
 DOCS_PACKAGES := doxygen
 # Added for the source checks, which see the benchmarks too, with clang++'s compile commands, and the web layer,
@@ -94,7 +96,7 @@ cmake --preset $(1) $(CONFIGURE_ARGS_$(1))
 endef
 
 .PHONY: all help build run test test-release test-portable test-sanitize test-tsan test-determinism fuzz test-valgrind \
-        bench bench-build bench-compare bench-viewer lint docs install dist package web run-web test-web clean
+        bench bench-build bench-compare bench-viewer statistics lint docs install dist package web run-web test-web clean
 
 all: build
 
@@ -114,6 +116,7 @@ help:
 	@echo "make bench-build       build the benchmarks without running them"
 	@echo "make bench-compare     BASE=<commit>: its benchmarks beside the working tree's, each row's change (ROUNDS=5)"
 	@echo "make bench-viewer      the program's frames and processor time under a private Xvfb"
+	@echo "make statistics        the generator's words beside minstd_rand's and mt19937's through dieharder and ent"
 	@echo "make docs              the API reference from the public headers, in build-docs/html/index.html"
 	@echo "make install           install a Release build under PREFIX (/usr/local; make install PREFIX=/opt/vantrel)"
 	@echo "make dist              write vantrel-$(VERSION).tar.gz, the tracked files of the last commit"
@@ -201,6 +204,13 @@ test-valgrind:
 test-determinism:
 	scripts/ensure-packages $(DETERMINISM_PACKAGES)
 	scripts/determinism-matrix build-determinism -DVANTREL_WERROR=$(WERROR)
+
+# cRandomSource's raw words, std::minstd_rand's and std::mt19937's through dieharder (every test by default; set
+# DIEHARDER_ARGS for fewer) and ent, with a summary of each (docs/statistics.md has the results). Not part of make
+# test: the whole of dieharder takes tens of minutes.
+statistics:
+	$(call build-preset,default,$(STATISTICS_PACKAGES),vantrel_random_stream)
+	scripts/statistics build
 
 # clang-format (check only) and clang-tidy over the tracked sources, with clang++'s compile commands of the
 # default build (the lint preset, configured and not built, in build-lint/).

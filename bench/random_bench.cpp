@@ -60,6 +60,17 @@ Contender engineSpherePoint(const char* name) {
             }};
 }
 
+// The standard library's normal and exponential distributions driven by an engine (std::mt19937, or cRandomSource
+// itself as the uniform random bit generator).
+template <class Engine, class Distribution>
+Contender engineDistribution(const char* name, Distribution distribution) {
+    return {name, [distribution](benchmark::State& state) {
+                Engine engine(1);
+                Distribution d = distribution;
+                for (auto _ : state) benchmark::DoNotOptimize(d(engine));
+            }};
+}
+
 }  // namespace
 
 void registerRandomBenchmarks() {
@@ -104,4 +115,34 @@ void registerRandomBenchmarks() {
              }},
             {engineSpherePoint<std::minstd_rand>("std::minstd_rand+normal_dist, normalised"),
              engineSpherePoint<std::mt19937>("std::mt19937+normal_dist, normalised")});
+
+    compare("randomGaussian(0, 1)", 1.0, 1,
+            {"vantrel",
+             [](benchmark::State& state) {
+                 cRandomSource source(1);
+                 for (auto _ : state) benchmark::DoNotOptimize(source.randomGaussian(0.0f, 1.0f));
+             }},
+            {engineDistribution<std::mt19937>("std::mt19937+normal_dist", std::normal_distribution<float>(0, 1)),
+             engineDistribution<cRandomSource>("cRandomSource+normal_dist", std::normal_distribution<float>(0, 1))});
+
+    compare(
+        "randomExponential(2)", 1.0, 1,
+        {"vantrel",
+         [](benchmark::State& state) {
+             cRandomSource source(1);
+             for (auto _ : state) benchmark::DoNotOptimize(source.randomExponential(2.0f));
+         }},
+        {engineDistribution<std::mt19937>("std::mt19937+exponential_dist", std::exponential_distribution<float>(2)),
+         engineDistribution<cRandomSource>("cRandomSource+exponential_dist", std::exponential_distribution<float>(2))});
+
+    // Skipping ahead has no peer here: the standard engines' discard calls the engine n times, which for 10^12 takes
+    // tens of minutes. Shown in microseconds. Google Benchmark keeps what it registers until the program ends.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
+    benchmark::RegisterBenchmark("discard(10^12)/vantrel", [](benchmark::State& state) {
+        cRandomSource source(1);
+        for (auto _ : state) {
+            source.discard(1000000000000ull);
+            benchmark::DoNotOptimize(source);
+        }
+    })->Unit(benchmark::kMicrosecond);
 }

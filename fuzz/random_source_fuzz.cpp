@@ -1,7 +1,9 @@
 // Fuzz target for cRandomSource: the input is a seed and then a script of operations with
 // arbitrary arguments (every float bit pattern, NaN, infinities and denormals included).
 // Each call is checked against the operation's promises: its result lies in the stated range,
-// and it draws the stated number of raw values (none for the draws that return early).
+// and it draws the stated number of raw values (none for the draws that return early). The
+// state's text is written and read back, and arbitrary bytes are read as a state: a read either
+// succeeds or fails leaving the generator as it was.
 #include "random/randomsource.h"
 #include "tests/support.h"
 
@@ -11,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -64,7 +68,7 @@ bool finite(float v) { return std::isfinite(v); }
 void runOne(cRandomSource& gen, cByteReader& in) {
     const cRandomSource before = gen;
     cRandomSource copy = gen;  // replays the same draws for the operations defined by another one
-    switch (in.take<uint8_t>() % 17) {
+    switch (in.take<uint8_t>() % 23) {
         case 0: {
             const uint32_t n = in.take<uint32_t>();
             const uint32_t r = gen.randomBelow(n);
@@ -218,6 +222,78 @@ void runOne(cRandomSource& gen, cByteReader& in) {
                         "result between the value and the fresh number");
             }
             require(wordsDrawn(before, gen, 1) == 1, "mutate24Bit", "one raw value");
+            break;
+        }
+        case 17: {
+            const uint32_t n = in.take<uint32_t>();
+            const uint32_t r = gen.randomBelowUnbiased(n);
+            require(n == 0 ? r == 0 : r < n, "randomBelowUnbiased", "result below n, 0 for n = 0");
+            const int words = wordsDrawn(before, gen, kRejectionWordLimit);
+            require(n == 0 ? words == 0 : words >= 1, "randomBelowUnbiased", "raw values drawn, none for n = 0");
+            break;
+        }
+        case 18: {
+            const int32_t lo = in.take<int32_t>(), hi = in.take<int32_t>();
+            const int32_t r = gen.randomIntInRangeUnbiased(lo, hi);
+            require((lo <= hi ? lo : hi) <= r && r <= (lo <= hi ? hi : lo), "randomIntInRangeUnbiased",
+                    "result in range");
+            require(copy.randomIntInRangeUnbiased(hi, lo) == r && copy == gen, "randomIntInRangeUnbiased",
+                    "reversed bounds give the same result");
+            if (lo == hi) require(gen == before, "randomIntInRangeUnbiased", "no raw value for equal bounds");
+            break;
+        }
+        case 19: {
+            const float mean = in.take<float>(), deviation = in.take<float>();
+            const float r = gen.randomGaussian(mean, deviation);
+            const float z = copy.randomGaussian(0, 1);
+            require(gen == copy, "randomGaussian", "draws as for sound parameters");
+            if (std::isnan(mean) || std::isnan(deviation)) require(std::isnan(r), "randomGaussian", "NaN for NaN");
+            if (deviation == 0 && finite(mean)) require(r == mean, "randomGaussian", "the mean for deviation 0");
+            if (std::fabs(mean) <= 1e30f && std::fabs(deviation) <= 1e30f)
+                require(finite(r), "randomGaussian", "finite for moderate parameters");
+            require(finite(z) && std::fabs(z) < 40, "randomGaussian", "a standard normal of the polar method");
+            break;
+        }
+        case 20: {
+            const float rate = in.take<float>();
+            const float r = gen.randomExponential(rate);
+            if (std::isnan(rate) || rate < 0)
+                require(std::isnan(r), "randomExponential", "NaN for a negative or NaN rate");
+            else
+                require(r >= 0 && !std::isnan(r), "randomExponential", "0 ... +infinity for rate >= 0");
+            require(wordsDrawn(before, gen, 1) == 1, "randomExponential", "one raw value");
+            break;
+        }
+        case 21: {
+            const uint64_t n = in.take<uint64_t>();
+            gen.discard(n);
+            copy.discard(n / 2);
+            copy.discard(n - n / 2);
+            require(gen == copy, "discard", "discard(a + b) is discard(a) then discard(b)");
+            break;
+        }
+        case 22: {
+            std::stringstream text;
+            text << gen;
+            cRandomSource read(0);
+            text >> read;
+            require(!text.fail() && read == gen, "<< and >>", "a written state reads back equal");
+            // Up to 48 of the input's bytes read as a state.
+            std::string bytes;
+            for (int i = 0; i < 48 && !in.empty(); ++i) bytes += static_cast<char>(in.take<uint8_t>());
+            std::istringstream arbitrary(bytes);
+            const cRandomSource kept = gen;
+            arbitrary >> gen;
+            if (arbitrary.fail()) {
+                require(gen == kept, ">>", "a failed read leaves the generator as it was");
+            } else {
+                std::ostringstream again;
+                again << gen;
+                std::istringstream back(again.str());
+                cRandomSource other(1);
+                back >> other;
+                require(!back.fail() && other == gen, ">>", "what was read writes and reads back equal");
+            }
             break;
         }
     }

@@ -872,3 +872,258 @@ TEST(RandomDistributionsStatistics, PointsAreSpreadEvenly) {
     };
     for (const auto& c : cases) EXPECT_LT(chiSquare(histogram(c.bins, n, c.bin)), chiSquareBound(c.bins)) << c.what;
 }
+
+// -- Draws from the high bits: randomBelowUnbiased and randomIntInRangeUnbiased --
+
+TEST(RandomUnbiased, ZeroBoundAndEqualBoundsDoNotDraw) {
+    cRandomSource source(11);
+    const cRandomSource before = source;
+    EXPECT_EQ(source.randomBelowUnbiased(0), 0u);
+    EXPECT_EQ(source.randomIntInRangeUnbiased(-4, -4), -4);
+    EXPECT_EQ(source, before);
+}
+
+// A power-of-two bound rejects nothing and gives the raw value's top bits; the whole int32 range is INT32_MIN plus the
+// raw value, as in randomIntInRange.
+TEST(RandomUnbiased, PowersOfTwoTakeTheHighBits) {
+    cRandomSource source(12);
+    for (int k = 1; k < 32; ++k) {
+        cRandomSource raw = source;
+        EXPECT_EQ(source.randomBelowUnbiased(1u << k), raw.randomWord() >> (32 - k)) << "2^" << k;
+        EXPECT_EQ(source, raw);
+    }
+    cRandomSource raw = source;
+    EXPECT_EQ(source.randomIntInRangeUnbiased(INT32_MIN, INT32_MAX),
+              static_cast<int32_t>(raw.randomWord() ^ 0x80000000u));
+    EXPECT_EQ(source.randomIntInRangeUnbiased(INT32_MAX, INT32_MIN),
+              static_cast<int32_t>(raw.randomWord() ^ 0x80000000u));
+    cRandomSource reversed = source;
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(source.randomIntInRangeUnbiased(9, -3), reversed.randomIntInRangeUnbiased(-3, 9));
+}
+
+// Where plain modulo gives the low results of the bound 3e9 twice the chance of the others
+// (RandomDistributionsStatistics.PlainModuloFavoursTheLowResultsOfLargeBounds), every result has the same chance;
+// so for small bounds and ranges with negative bounds.
+TEST(RandomUnbiased, EveryResultIsEquallyLikely) {
+    cRandomSource source(13);
+    const uint32_t bound = 3000000000u, twice = static_cast<uint32_t>(4294967296u - bound);
+    const auto large = histogram(2, 200000, [&] { return size_t{source.randomBelowUnbiased(bound) >= twice}; });
+    EXPECT_LT(chiSquare(large, {1.0 * twice, 1.0 * (bound - twice)}), chiSquareBound(2))
+        << large[0] << " low, " << large[1] << " high";
+    const auto small = histogram(7, 200000, [&] { return size_t{source.randomBelowUnbiased(7)}; });
+    EXPECT_LT(chiSquare(small), chiSquareBound(7));
+    const auto range = histogram(11, 200000, [&] {
+        const int32_t shifted = source.randomIntInRangeUnbiased(-5, 5) + 5;
+        return static_cast<size_t>(shifted);
+    });
+    EXPECT_LT(chiSquare(range), chiSquareBound(11));
+    const auto top = histogram(3, 200000, [&] {
+        const int32_t v = source.randomIntInRangeUnbiased(INT32_MIN, 1 << 30);  // a span of 2^31 + 2^30 + 1
+        return static_cast<size_t>((static_cast<int64_t>(v) - INT32_MIN) / (1 << 30) - (v == 1 << 30 ? 1 : 0));
+    });
+    EXPECT_LT(chiSquare(top), chiSquareBound(3));
+}
+
+// The bound 2^31 + 1 leaves one raw value for each result and rejects the other 2^31 − 1: half of the draws are
+// drawn again, so 10,000 draws take about 20,000 raw values.
+TEST(RandomUnbiased, BiasedProductsAreDrawnAgain) {
+    const uint32_t bound = 0x80000001u;
+    cRandomSource source(14);
+    bool above = false;
+    for (int i = 0; i < 10000; ++i) {
+        const uint32_t v = source.randomBelowUnbiased(bound);
+        ASSERT_LT(v, bound);
+        above = above || v >= 0x60000000u;  // the top quarter too
+    }
+    EXPECT_TRUE(above);
+    cRandomSource stepped(14);
+    int used = 0;
+    while (stepped != source && used < 40000) stepped.randomWord(), ++used;
+    EXPECT_GT(used, 19000);
+    EXPECT_LT(used, 21000);
+}
+
+// -- randomGaussian and randomExponential --
+
+// The Kolmogorov–Smirnov distance of the sorted sample from the law with distribution function cdf.
+double kolmogorovSmirnov(std::vector<double> sample, const std::function<double(double)>& cdf) {
+    std::sort(sample.begin(), sample.end());
+    const double n = static_cast<double>(sample.size());
+    double d = 0;
+    for (size_t i = 0; i < sample.size(); ++i) {
+        const double f = cdf(sample[i]);
+        d = std::max({d, f - static_cast<double>(i) / n, static_cast<double>(i + 1) / n - f});
+    }
+    return d;
+}
+
+// 10^6 draws from a fixed seed, each law's distance below 1.95 / √n, which a sound draw exceeds with a chance of
+// 0.001; a deviation or rate 1% off gives a distance twice that.
+TEST(RandomGaussianExponential, DrawsFollowTheirLaws) {
+    const int n = 1000000;
+    const double bound = 1.95 / std::sqrt(static_cast<double>(n));
+    cRandomSource source(15);
+    std::vector<double> normal(n), exponential(n);
+    for (double& v : normal) v = source.randomGaussian(2.0f, 3.0f);
+    for (double& v : exponential) v = source.randomExponential(2.5f);
+    EXPECT_LT(kolmogorovSmirnov(normal, [](double x) { return 0.5 * std::erfc(-(x - 2.0) / (3.0 * std::sqrt(2.0))); }),
+              bound);
+    EXPECT_LT(kolmogorovSmirnov(exponential, [](double x) { return x <= 0 ? 0.0 : -std::expm1(-2.5 * x); }), bound);
+    EXPECT_GE(*std::min_element(exponential.begin(), exponential.end()), 0.0);
+    EXPECT_LE(*std::max_element(exponential.begin(), exponential.end()), 32 * std::log(2.0) / 2.5 * (1 + 1e-6));
+}
+
+// The polar method accepts a pair and keeps its second value: the next call draws nothing.
+TEST(RandomGaussianExponential, GaussianPairsShareTheirRawValues) {
+    cRandomSource source(16);
+    for (int i = 0; i < 100; ++i) {
+        source.randomGaussian(0, 1);
+        cRandomSource before = source;
+        source.randomGaussian(0, 1);
+        cRandomSource after = source;
+        EXPECT_EQ(after.randomWord(), before.randomWord());
+    }
+    EXPECT_EQ(rawValuesDrawn(SEED_FULL_WORD, [](cRandomSource& g) { g.randomExponential(1); }), 1);
+}
+
+// Every call draws as a plain one does, whatever the parameters: bad ones cannot hang or shift the sequence.
+TEST(RandomGaussianExponential, ParametersWithoutALawGiveTheirStatedResults) {
+    const struct {
+        float mean, deviation;
+        std::function<bool(float, float)> expected;  // (result, the same draw's standard normal z)
+    } gaussian[] = {
+        {3.0f, 0.0f, [](float v, float) { return v == 3.0f; }},
+        {3.0f, -0.0f, [](float v, float) { return v == 3.0f; }},
+        {0.0f, -2.0f, [](float v, float z) { return v == -2.0f * z; }},  // the law of 2, mirrored
+        {NaN, 1.0f, [](float v, float) { return std::isnan(v); }},
+        {1.0f, NaN, [](float v, float) { return std::isnan(v); }},
+        {0.0f, INF, [](float v, float z) { return v == (z > 0 ? INF : -INF); }},
+        {-INF, 1e30f, [](float v, float) { return v == -INF; }},
+        {INF, 1.0f, [](float v, float) { return v == INF; }},
+    };
+    for (const auto& c : gaussian) {
+        cRandomSource source(17), standard(17);
+        for (int i = 0; i < 50; ++i) {
+            const float z = standard.randomGaussian(0.0f, 1.0f);
+            const float v = source.randomGaussian(c.mean, c.deviation);
+            ASSERT_TRUE(c.expected(v, z)) << c.mean << ", " << c.deviation << " gave " << v << " for z = " << z;
+        }
+        EXPECT_EQ(source, standard) << c.mean << ", " << c.deviation;
+    }
+    const struct {
+        float rate;
+        std::function<bool(float)> expected;
+    } exponential[] = {
+        {INF, [](float v) { return sameBits(v, 0.0f); }}, {0.0f, [](float v) { return v == INF; }},
+        {-0.0f, [](float v) { return v == INF; }},        {-1.0f, [](float v) { return std::isnan(v); }},
+        {-INF, [](float v) { return std::isnan(v); }},    {NaN, [](float v) { return std::isnan(v); }},
+    };
+    for (const auto& c : exponential) {
+        cRandomSource source(SEED_WORD_ZERO);  // the raw value 0 first, where −log(1 − u) is 0
+        for (int i = 0; i < 50; ++i) {
+            const cRandomSource before = source;
+            const float v = source.randomExponential(c.rate);
+            ASSERT_TRUE(c.expected(v)) << "rate " << c.rate << " gave " << v;
+            ASSERT_TRUE(drewOneRawValue(before, source)) << "rate " << c.rate;
+        }
+    }
+}
+
+// -- The traps of the low bits and of neighbouring seeds --
+
+// Whether draw(g) gives the same values as draw(h) for `count` draws, h started `lag` raw values ahead of g.
+bool repeatsAfter(uint64_t lag, uint64_t count, const std::function<uint32_t(cRandomSource&)>& draw) {
+    cRandomSource g(SEED_FULL_WORD), h(SEED_FULL_WORD);
+    h.discard(lag);
+    for (uint64_t i = 0; i < count; ++i)
+        if (draw(g) != draw(h)) return false;
+    return true;
+}
+
+// Each draw's values repeat with a power of two as period (the period of the raw values, 2^31, has no other
+// divisors), so repeating after 2^k raw values and not after 2^(k−1) makes 2^k its repeat length. Each repeat is
+// checked over one whole repeat length, which is every value the draw will ever give.
+TEST(RandomTraps, LowBitDrawsRepeatAfterTheirTablesLength) {
+    const struct {
+        const char* what;
+        int log2Length;
+        std::function<uint32_t(cRandomSource&)> draw;
+    } cases[] = {
+        {"randomBool(0.5)", 16, [](cRandomSource& g) { return uint32_t{g.randomBool(0.5f)}; }},
+        {"randomSign", 16, [](cRandomSource& g) { return uint32_t{g.randomSign() > 0}; }},
+        {"randomBelow(2)", 16, [](cRandomSource& g) { return g.randomBelow(2); }},
+        {"randomShortBelow(2)", 16, [](cRandomSource& g) { return uint32_t{g.randomShortBelow(2)}; }},
+        {"randomIntInRange(1, 6) % 2", 16, [](cRandomSource& g) { return uint32_t(g.randomIntInRange(1, 6) % 2); }},
+        {"randomBelow(8)", 18, [](cRandomSource& g) { return g.randomBelow(8); }},
+        {"randomShortBelow(8)", 18, [](cRandomSource& g) { return uint32_t{g.randomShortBelow(8)}; }},
+        {"randomBelow(12) % 4", 17, [](cRandomSource& g) { return g.randomBelow(12) % 4; }},
+        {"random24Bit, bit 16", 16, [](cRandomSource& g) { return g.random24Bit() >> 16 & 1u; }},
+        {"random24Bit, bits 16 to 23", 23, [](cRandomSource& g) { return g.random24Bit() >> 16; }},
+        {"randomByte", 23, [](cRandomSource& g) { return uint32_t{g.randomByte()}; }},
+        {"randomBelow(1024)", 25, [](cRandomSource& g) { return g.randomBelow(1024); }},
+    };
+    for (const auto& c : cases) {
+        const uint64_t length = 1ull << c.log2Length;
+        EXPECT_TRUE(repeatsAfter(length, length, c.draw)) << c.what << " after 2^" << c.log2Length;
+        EXPECT_FALSE(repeatsAfter(length / 2, length / 2, c.draw)) << c.what << " after 2^" << c.log2Length - 1;
+    }
+    // A randomSign walk is back at exactly 0 after 65,536 steps.
+    cRandomSource walker(SEED_FULL_WORD);
+    double position = 0;
+    for (int i = 0; i < 65536; ++i) position += walker.randomSign();
+    EXPECT_EQ(position, 0.0);
+}
+
+// The high-bit draws repeat only with the whole sequence: after 2^30 raw values they still differ.
+TEST(RandomTraps, HighBitDrawsRepeatOnlyWithTheWholeSequence) {
+    const std::function<uint32_t(cRandomSource&)> draws[] = {
+        [](cRandomSource& g) { return g.randomBelowUnbiased(2); },
+        [](cRandomSource& g) { return g.randomBelowUnbiased(8); },
+        [](cRandomSource& g) { return g.randomBelowUnbiased(1024); },
+        [](cRandomSource& g) { return uint32_t(g.randomIntInRangeUnbiased(1, 6) % 2); },
+    };
+    for (const auto& draw : draws) {
+        EXPECT_FALSE(repeatsAfter(1ull << 30, 1ull << 30, draw));
+        EXPECT_TRUE(repeatsAfter(1ull << 31, 100000, draw));  // the whole sequence
+    }
+}
+
+// Pearson's correlation of the pairs (x[i], y[i]).
+double correlation(const std::vector<double>& x, const std::vector<double>& y) {
+    const double n = static_cast<double>(x.size());
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        sx += x[i], sy += y[i], sxx += x[i] * x[i], syy += y[i] * y[i], sxy += x[i] * y[i];
+    }
+    return (sxy - sx * sy / n) / std::sqrt((sxx - sx * sx / n) * (syy - sy * sy / n));
+}
+
+// The first unit real of cRandomSource(k) climbs with k; that of fromKey(k) is unrelated to k and to its neighbour's.
+// Over 10,000 keys a correlation of independent draws has a standard deviation of 0.01: the bound is 4 of them.
+TEST(RandomTraps, NeighbouringKeysGiveUnrelatedFirstDraws) {
+    const int n = 10000;
+    std::vector<double> keys(n), seeded(n), keyed(n), keyedNext(n);
+    for (int k = 0; k < n; ++k) {
+        keys[k] = k;
+        seeded[k] = cRandomSource(static_cast<uint32_t>(k)).randomUnitReal();
+        keyed[k] = cRandomSource::fromKey(static_cast<uint64_t>(k)).randomUnitReal();
+        keyedNext[k] = cRandomSource::fromKey(static_cast<uint64_t>(k) + 1).randomUnitReal();
+    }
+    EXPECT_GT(correlation(keys, seeded), 0.9999);  // the trap
+    EXPECT_LT(std::fabs(correlation(keys, keyed)), 0.04);
+    EXPECT_LT(std::fabs(correlation(keyed, keyedNext)), 0.04);
+    // So for keys that differ in their high half only.
+    for (int k = 0; k < n; ++k) keyedNext[k] = cRandomSource::fromKey(static_cast<uint64_t>(k) << 32).randomUnitReal();
+    EXPECT_LT(std::fabs(correlation(keys, keyedNext)), 0.04);
+}
+
+// Keys that differ only in their low 32 bits never share a starting state (a 64-bit mix cut to 32 bits would give
+// about 8 shared ones among 2^18 keys); the first two raw values tell the states apart.
+TEST(RandomTraps, KeysWithOneHighHalfGiveDistinctStreams) {
+    std::vector<uint64_t> starts;
+    for (uint64_t k = 0; k < (1u << 18); ++k)
+        starts.push_back(nextTwoWords(cRandomSource::fromKey(0xFFFFFFFFull << 32 | k)));
+    std::sort(starts.begin(), starts.end());
+    EXPECT_EQ(std::adjacent_find(starts.begin(), starts.end()), starts.end());
+}

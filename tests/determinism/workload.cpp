@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -164,6 +165,36 @@ uint64_t everyOperation() {
         useVectors(a, b, h);
         useTransforms(a, b, g.randomRealInRange(-7.0f, 7.0f), h);
         h.add(cVector2::randomUnit()), h.add(cVector3::randomUnit());
+    }
+    return h.result();
+}
+
+// The generator's additions: the unbiased draws, Gaussian and exponential reals (fall-back parameters among them),
+// discard, seeding from keys and from std::seed_seq (whose generate() the standard fixes), and the state's text.
+// 2000 rounds. The parameters are exact products and sums, which no fused multiply-add in this file can change.
+uint64_t generatorAdditions() {
+    cRandomSource g(20270101u);
+    cHash h;
+    const float odd[] = {0.0f, -1.5f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (int i = 0; i < 2000; ++i) {
+        h.add(g.randomBelowUnbiased(static_cast<uint32_t>(i) + 1));
+        h.add(g.randomBelowUnbiased(0x80000001u + static_cast<uint32_t>(i)));
+        h.add(g.randomIntInRangeUnbiased(-7919 * i, 104729 * (i % 23)));
+        h.add(g.randomGaussian(0.25f * static_cast<float>(i % 9) - 1.0f, 0.5f + static_cast<float>(i % 5)));
+        h.add(g.randomExponential(0.125f * static_cast<float>(1 + i % 11)));
+        if (i % 50 == 0) {
+            const float p = odd[(i / 50) % 4];
+            h.add(g.randomGaussian(1.0f, p)), h.add(g.randomGaussian(p, 2.0f)), h.add(g.randomExponential(p));
+            g.discard(static_cast<unsigned long long>(i) * 1000003ull + (i % 100 == 0 ? ~0ull - 2000 : 0));
+            cRandomSource keyed = cRandomSource::fromKey(static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull);
+            h.add(keyed.randomWord()), h.add(keyed.randomGaussian(0.0f, 1.0f));
+            std::seed_seq seeds{i, i >> 3, 12345};
+            cRandomSource seeded(seeds);
+            h.add(seeded.randomWord());
+            std::ostringstream text;
+            text << g;
+            h.add(text.str());
+        }
     }
     return h.result();
 }
@@ -550,6 +581,7 @@ const std::vector<DeterminismSection>& determinismSections() {
         {"RigidInverses", 0x5912a81669f7b1ebull, rigidInverses},
         {"ArrayOperations", 0xfb272f096b11f010ull, arrayOperations, arrayRounds<SingleOperations>},
         {"Cameras", 0x90d30336d3ca0d95ull, cameras},
+        {"GeneratorAdditions", 0xc9b7e8ba19688e4aull, generatorAdditions},
     };
     return sections;
 }
