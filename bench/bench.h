@@ -23,5 +23,6 @@ void registerRandomBenchmarks();
 void registerVectorBenchmarks();
 void registerMatrixBenchmarks();
 void registerArrayBenchmarks();
+void registerLoopBenchmarks();
 
 #endif  // VANTREL_BENCH_BENCH_H

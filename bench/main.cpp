@@ -23,5 +23,6 @@ int main(int argc, char** argv) {
     registerVectorBenchmarks();
     registerMatrixBenchmarks();
     registerArrayBenchmarks();
+    registerLoopBenchmarks();
     return runComparisons(argc, argv);
 }
