@@ -370,6 +370,8 @@ bool useArrayForm(ArrayForm form) {
     return available;
 }
 
+ArrayForm arrayFormInUse() { return chosenForm().load(std::memory_order_relaxed); }
+
 }  // namespace vectortransformation_detail
 
 // Each call takes the chosen form for all its elements.

@@ -19,6 +19,7 @@
 namespace {
 
 using vectortransformation_detail::ArrayForm;
+using vectortransformation_detail::arrayFormInUse;
 using vectortransformation_detail::useArrayForm;
 
 const float INF = std::numeric_limits<float>::infinity();
@@ -120,16 +121,31 @@ bool buildHasForm(ArrayForm form) {
 class ArrayForms : public ::testing::TestWithParam<ArrayForm> {
 protected:
     void SetUp() override {
+        const ArrayForm before = arrayFormInUse();
         const bool taken = useArrayForm(GetParam());
         if (buildHasForm(GetParam())) {
             ASSERT_TRUE(taken) << formName({GetParam(), 0}) << " is in this build and processor but was refused";
+            // Forcing must take effect, or every instance of these tests tests the same form.
+            ASSERT_EQ(arrayFormInUse(), GetParam()) << formName({GetParam(), 0}) << " was taken but is not in use";
         } else {
             ASSERT_FALSE(taken) << formName({GetParam(), 0}) << " is not in this build or processor but was taken";
+            ASSERT_EQ(arrayFormInUse(), before) << "a refused form changed the form in use";
             GTEST_SKIP() << formName({GetParam(), 0}) << " is not in this build or processor";
         }
     }
     void TearDown() override { useArrayForm(ArrayForm::automatic); }
 };
+
+// Back to the automatic choice: a form of this build and processor, named as itself.
+TEST(ArrayFormChoice, AutomaticIsAFormTheBuildHas) {
+    ASSERT_TRUE(useArrayForm(ArrayForm::portable));
+    ASSERT_TRUE(useArrayForm(ArrayForm::automatic));
+    const ArrayForm chosen = arrayFormInUse();
+    EXPECT_NE(chosen, ArrayForm::automatic);
+    EXPECT_TRUE(buildHasForm(chosen)) << formName({chosen, 0});
+    EXPECT_NE(chosen, VANTREL_USE_SSE2 ? ArrayForm::portable : ArrayForm::automatic)
+        << "the automatic choice stayed with the portable form forced before it";
+}
 
 // For each count and data set: the operation out of place (the input left as it was) and in place, against
 // op applied to each element alone.

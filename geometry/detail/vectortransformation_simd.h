@@ -314,6 +314,10 @@ enum class ArrayForm { automatic, portable, sse2, avx2 };
 /// when this build or processor lacks it.
 bool useArrayForm(ArrayForm form);
 
+/// The form that the array operations take now: the one useArrayForm last took, else the automatic choice (never
+/// automatic itself).
+ArrayForm arrayFormInUse();
+
 }  // namespace vectortransformation_detail
 
 // The products and point transforms are inline for speed, and their results do not depend on whether the including
