@@ -10,6 +10,9 @@
 
 // The SSE2 forms wherever the target has SSE2 (every x86-64), unless VANTREL_PORTABLE asks for the plain forms
 // everywhere. Both give the same bits; only their speed differs.
+#include <cstdint>
+#include <cstring>
+
 #if defined(__SSE2__) && !defined(VANTREL_PORTABLE)
 #define VANTREL_USE_SSE2 1
 #include <emmintrin.h>
@@ -80,7 +83,14 @@ inline cVector3 crossSse2(const cVector3& a, const cVector3& b) {
 #endif
 
 /// False for the rare lengths of normalizing: one that counts as zero (NaN included) and one that overflows a float.
-inline bool usualLength(float length) { return length >= LEAST_LENGTH && length <= 0x1.fffffep127f; }
+/// One comparison: the bits of the floats from LEAST_LENGTH to the largest float, read as unsigned integers, are one
+/// interval, and every other float (the smaller ones, infinity, a NaN of either sign, −0) lies outside it.
+inline bool usualLength(float length) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &length, sizeof bits);
+    constexpr std::uint32_t least = 0x3727c5adu, largest = 0x7f7fffffu;  // LEAST_LENGTH and 0x1.fffffep127f
+    return bits - least <= largest - least;
+}
 
 /// What normalizeAndGetMagnitude() returns once the rare cases have been dealt with: 0 for the fall-back.
 inline float lengthOfUnusual(float length) { return countsAsZero(length) ? 0.0f : length; }
