@@ -4,9 +4,19 @@
 #ifndef VANTREL_BENCH_FLOORS_H
 #define VANTREL_BENCH_FLOORS_H
 
+#include <cstdint>
+#include <cstring>
+
 #include "geometry/vectortransformation.h"
 
 namespace floors {
+
+/// The one-comparison range test: the bits of the usual lengths, as unsigned integers, are one interval.
+inline bool usual(float length) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &length, sizeof bits);
+    return bits - 0x3727c5adu <= 0x7f7fffffu - 0x3727c5adu;
+}
 
 /// v.normalize() out of line: the rare lengths of the floor forms, which need not be fast.
 cVector3 normalizedOutOfLine(cVector3 v);
@@ -24,7 +34,7 @@ inline void normalize3(float* v) {
     const __m128d sum = _mm_add_sd(_mm_add_sd(squares, _mm_unpackhi_pd(squares, squares)), _mm_mul_sd(wideZ, wideZ));
     const __m128 length = _mm_cvtsd_ss(z, _mm_sqrt_sd(sum, sum));
     const float l = _mm_cvtss_f32(length);
-    if (__builtin_expect(!(l >= vectortransformation_detail::LEAST_LENGTH && l <= 0x1.fffffep127f), 0)) {
+    if (__builtin_expect(!usual(l), 0)) {
         const cVector3 r = normalizedOutOfLine(cVector3(v[0], v[1], v[2]));
         v[0] = r.x();
         v[1] = r.y();
@@ -44,7 +54,7 @@ inline void normalize2(float* v) {
     const __m128d sum = _mm_add_sd(squares, _mm_unpackhi_pd(squares, squares));
     const __m128 length = _mm_cvtsd_ss(xy, _mm_sqrt_sd(sum, sum));
     const float l = _mm_cvtss_f32(length);
-    if (__builtin_expect(!(l >= vectortransformation_detail::LEAST_LENGTH && l <= 0x1.fffffep127f), 0)) {
+    if (__builtin_expect(!usual(l), 0)) {
         const cVector2 r = normalizedOutOfLine(cVector2(v[0], v[1]));
         v[0] = r.x();
         v[1] = r.y();
