@@ -59,7 +59,7 @@ ARCH     = $(shell dpkg --print-architecture)
 # What `make bench-compare` compares the working tree with (a commit, required), in how many alternating rounds, and
 # which rows (a --benchmark_filter; all by default).
 BASE         ?=
-ROUNDS       ?= 5
+ROUNDS       ?= 11
 BENCH_FILTER ?=
 
 # Seconds that `make fuzz` gives each fuzz target.
@@ -110,7 +110,7 @@ help:
 	@echo "make fuzz              each fuzz target for FUZZ_SECONDS (60) from its seeds (build-fuzz/)"
 	@echo "make bench             the libraries beside GLM and <random>, with the table of ratios"
 	@echo "make bench-build       build the benchmarks without running them"
-	@echo "make bench-compare     BASE=<commit>: its benchmarks beside the working tree's, each row's change (ROUNDS=5)"
+	@echo "make bench-compare     BASE=<commit>: its benchmarks beside the working tree's, each row's change (ROUNDS=11)"
 	@echo "make bench-viewer      the program's frames and processor time under a private Xvfb"
 	@echo "make docs              the API reference from the public headers, in build-docs/html/index.html"
 	@echo "make install           install a Release build under PREFIX (/usr/local; make install PREFIX=/opt/vantrel)"
