@@ -10,6 +10,7 @@
 // The AVX2 forms of the array operations, chosen at run time, where the compiler can build them for AVX2 alone.
 #if VANTREL_USE_SSE2 && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VANTREL_HAVE_AVX2_FORM 1
+#include <cpuid.h>
 #include <immintrin.h>
 #else
 #define VANTREL_HAVE_AVX2_FORM 0
@@ -25,10 +26,34 @@ namespace {
 
 using vectortransformation_detail::ArrayForm;
 
+#if VANTREL_HAVE_AVX2_FORM
+bool runsAvx2() {
+    __builtin_cpu_init();  // safe even before the run-time library has set up its processor data
+    return __builtin_cpu_supports("avx2");
+}
+
+// Processors whose vector units are 128 bits wide run each 256-bit instruction as two halves, so that the AVX2 forms
+// are no faster than the SSE2 ones there (measured on a first-generation EPYC, family 0x17 model 1: transformPoints
+// in the AVX2 form no faster than in SSE2), and the SSE2 forms are taken: AMD's family 0x15 (the last of which have
+// AVX2) and family 0x17 before model 0x30 (Zen and Zen+; Zen 2, from model 0x30, has 256-bit units), and Hygon's
+// family 0x18, built on Zen. Every processor with AVX2 and 256-bit units takes the AVX2 forms.
+bool halfWidthVectorUnits() {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return false;
+    const bool amd = ebx == 0x68747541u && edx == 0x69746e65u && ecx == 0x444d4163u;    // "AuthenticAMD"
+    const bool hygon = ebx == 0x6f677948u && edx == 0x6e65476eu && ecx == 0x656e6975u;  // "HygonGenuine"
+    if ((!amd && !hygon) || __get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+    const unsigned baseFamily = (eax >> 8) & 0xfu;
+    const unsigned family = baseFamily + (baseFamily == 0xfu ? (eax >> 20) & 0xffu : 0u);
+    const unsigned model = ((eax >> 4) & 0xfu) | (baseFamily == 0xfu ? ((eax >> 16) & 0xfu) << 4 : 0u);
+    return amd ? family == 0x15u || (family == 0x17u && model < 0x30u) : family == 0x18u;
+}
+#endif
+
+// The form that runs fastest on this processor, among those this build has.
 ArrayForm fastestForm() {
 #if VANTREL_HAVE_AVX2_FORM
-    __builtin_cpu_init();  // safe even before the run-time library has set up its processor data
-    if (__builtin_cpu_supports("avx2")) return ArrayForm::avx2;
+    if (runsAvx2() && !halfWidthVectorUnits()) return ArrayForm::avx2;
 #endif
     return VANTREL_USE_SSE2 ? ArrayForm::sse2 : ArrayForm::portable;
 }
@@ -364,8 +389,13 @@ namespace vectortransformation_detail {
 bool useArrayForm(ArrayForm form) {
     const ArrayForm fastest = fastestForm();
     if (form == ArrayForm::automatic) form = fastest;
+#if VANTREL_HAVE_AVX2_FORM
+    const bool avx2 = runsAvx2();
+#else
+    const bool avx2 = false;
+#endif
     const bool available = form == ArrayForm::portable || (form == ArrayForm::sse2 && VANTREL_USE_SSE2) ||
-                           (form == ArrayForm::avx2 && fastest == ArrayForm::avx2);
+                           (form == ArrayForm::avx2 && avx2);
     if (available) chosenForm().store(form, std::memory_order_relaxed);
     return available;
 }
