@@ -241,6 +241,35 @@ TEST_P(ArrayForms, NormalizeEachTakesEachElementsFallBack) {
     }
 }
 
+// Arrays larger than the last-level cache (more than 32 MB in and out), which take the paths with prefetching and,
+// out of place, streaming stores: out of place at each of the four alignments a cVector3 can have to 16 bytes, in
+// place, and normalizeEach in place, some elements special, against the single operations.
+TEST_P(ArrayForms, LargeArraysGiveTheSameBits) {
+    const std::size_t outOfPlace = (std::size_t(32) << 20) / 2 / sizeof(cVector3) + 5;
+    const std::size_t inPlace = (std::size_t(32) << 20) / sizeof(cVector3) + 5;
+    std::mt19937 engine(41);
+    std::vector<cVector3> in(inPlace);
+    for (cVector3& p : in) p = vector3(engine, Data::someSpecial);
+    const cMatrix3 m = cMatrix3::rotation(cAxisAngle(0.7f, cVector3(1, 2, 3))) * cMatrix3::translation({4, -5, 6});
+    std::vector<cVector3> transformed(inPlace), normalized(inPlace);
+    for (std::size_t i = 0; i < inPlace; ++i) {
+        transformed[i] = m * in[i];
+        normalized[i] = in[i].normalized();
+    }
+    std::vector<cVector3> out(outOfPlace + 3);
+    for (std::size_t offset = 0; offset < 4; ++offset) {
+        transformPoints(m, in.data(), out.data() + offset, outOfPlace);
+        for (std::size_t i = 0; i < outOfPlace; ++i)
+            ASSERT_TRUE(same(out[offset + i], transformed[i])) << "out of place at offset " << offset << ", point " << i;
+    }
+    std::vector<cVector3> v = in;
+    transformPoints(m, v.data(), v.data(), v.size());
+    for (std::size_t i = 0; i < inPlace; ++i) ASSERT_TRUE(same(v[i], transformed[i])) << "in place, point " << i;
+    v = in;
+    normalizeEach(v.data(), v.size());
+    for (std::size_t i = 0; i < inPlace; ++i) ASSERT_TRUE(same(v[i], normalized[i])) << "normalizeEach, vector " << i;
+}
+
 #if defined(__x86_64__)
 // Whether the upper halves of the AVX registers are in use (XINUSE bit 2, read with XGETBV 1), or -1 where the
 // processor cannot tell. While they are, SSE2 code runs slowly, the caller's included.
