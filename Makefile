@@ -154,7 +154,8 @@ bench: bench-build
 	build/bench/vantrel_bench $(BENCH_ARGS)
 
 # The benchmarks at BASE (built in a worktree in build-compare/) and at the working tree in alternating rounds, each
-# row's change printed by Google Benchmark's compare.py, rows more than 5% slower marked (and the status 1).
+# row's change printed by Google Benchmark's compare.py; rows more than 5% slower after the drift of the reference
+# rows (GLM, <random>, memcpy), consistently over the rounds, marked (and the status 1). CPU=<n> pins both programs.
 bench-compare:
 	@if [ -z "$(BASE)" ]; then echo "make bench-compare: name the commit to compare with: make bench-compare BASE=HEAD~1" >&2; exit 2; fi
 	$(call build-preset,default,$(BENCH_COMPARE_PACKAGES),vantrel_bench)
