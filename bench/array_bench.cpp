@@ -61,7 +61,7 @@ using vectortransformation_detail::ArrayForm;
 // A contender that runs body with the array operations forced into form, the automatic choice restored after it;
 // where the build or processor lacks the form, the row says so and times nothing.
 template <class Body>
-Contender inForm(ArrayForm form, const char* name, std::function<Points&()> get, Body body) {
+Contender inForm(ArrayForm form, const char* name, const std::function<Points&()>& get, Body body) {
     return floor(name, [form, get, body](benchmark::State& s) {
         if (!vectortransformation_detail::useArrayForm(form)) {
             s.SkipWithError("the form is not in this build or processor");
@@ -74,7 +74,7 @@ Contender inForm(ArrayForm form, const char* name, std::function<Points&()> get,
 
 // The glm loop, then each form of ours as a floor contender: the fastest of them is the floor of the operation.
 template <class Body>
-std::vector<Contender> withForms(Contender glm, std::function<Points&()> get, Body body) {
+std::vector<Contender> withForms(const Contender& glm, const std::function<Points&()>& get, Body body) {
     return {glm, inForm(ArrayForm::sse2, "the SSE2 form", get, body),
             inForm(ArrayForm::avx2, "the AVX2 form", get, body)};
 }

@@ -97,6 +97,9 @@ Large& large() {
 
 constexpr double kLargeBytes = double(kLarge) * sizeof(cVector3);
 
+// memcpy of the arrays' bytes, as a program copies a block of floats.
+void copyBytes(void* to, const void* from, size_t bytes) { std::memcpy(to, from, bytes); }
+
 template <class Body>
 Contender overLarge(const char* name, Body body) {
     return {name, [body](benchmark::State& s) {
@@ -136,17 +139,15 @@ void registerLoopBenchmarks() {
     compare("user loop normalize cVector3 1000", 1.0, kLoopCount, {"vantrel", loop(userNormalizeLoop)}, normalizePeers);
     compare("user loop out[i] = m * in[i] 1000", 1.0, kLoopCount, {"vantrel", loop(userTransformLoop)}, transformPeers);
 
-    compare(
-        "transformPoints cMatrix3 20000000", 1.4, kLarge,
-        overLarge("vantrel", [](Large& l) { transformPoints(userMatrix, l.in.data(), l.out.data(), l.in.size()); }),
-        {overLarge("memcpy of the same bytes",
-                   [](Large& l) { std::memcpy(static_cast<void*>(l.out.data()), l.in.data(), size_t(kLargeBytes)); })},
-        kLargeBytes);
+    compare("transformPoints cMatrix3 20000000", 1.4, kLarge,
+            overLarge("vantrel", [](Large& l) { transformPoints(userMatrix, l.in.data(), l.out.data(), l.in.size()); }),
+            {overLarge("memcpy of the same bytes",
+                       [](Large& l) { copyBytes(l.out.data(), l.in.data(), size_t(kLargeBytes)); })},
+            kLargeBytes);
     // In place, on the output array (unit vectors after the first iteration, on both sides alike).
-    compare(
-        "normalizeEach cVector3 20000000", 1.5, kLarge,
-        overLarge("vantrel", [](Large& l) { normalizeEach(l.out.data(), l.out.size()); }),
-        {overLarge("memcpy of the same bytes",
-                   [](Large& l) { std::memcpy(static_cast<void*>(l.out.data()), l.in.data(), size_t(kLargeBytes)); })},
-        kLargeBytes);
+    compare("normalizeEach cVector3 20000000", 1.5, kLarge,
+            overLarge("vantrel", [](Large& l) { normalizeEach(l.out.data(), l.out.size()); }),
+            {overLarge("memcpy of the same bytes",
+                       [](Large& l) { copyBytes(l.out.data(), l.in.data(), size_t(kLargeBytes)); })},
+            kLargeBytes);
 }

@@ -443,7 +443,7 @@ VANTREL_AVX2 std::size_t normalizeBlocksAvx2(cVector3* v, std::size_t i, std::si
 // alone for arrays that leave the last-level cache.
 VANTREL_AVX2 void normalizeEachAvx2(cVector3* v, std::size_t count) {
     const std::size_t i = count > kLargeArrayBytes / sizeof(cVector3) ? normalizeBlocksAvx2<true>(v, 0, count)
-                                                                        : normalizeBlocksAvx2<false>(v, 0, count);
+                                                                      : normalizeBlocksAvx2<false>(v, 0, count);
     _mm256_zeroupper();
     normalizeEachSse2(v + i, count - i);
 }

@@ -260,7 +260,8 @@ TEST_P(ArrayForms, LargeArraysGiveTheSameBits) {
     for (std::size_t offset = 0; offset < 4; ++offset) {
         transformPoints(m, in.data(), out.data() + offset, outOfPlace);
         for (std::size_t i = 0; i < outOfPlace; ++i)
-            ASSERT_TRUE(same(out[offset + i], transformed[i])) << "out of place at offset " << offset << ", point " << i;
+            ASSERT_TRUE(same(out[offset + i], transformed[i]))
+                << "out of place at offset " << offset << ", point " << i;
     }
     std::vector<cVector3> v = in;
     transformPoints(m, v.data(), v.data(), v.size());
