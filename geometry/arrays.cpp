@@ -49,6 +49,21 @@ bool halfWidthVectorUnits() {
     const unsigned model = ((eax >> 4) & 0xfu) | (baseFamily == 0xfu ? ((eax >> 16) & 0xfu) << 4 : 0u);
     return amd ? family == 0x15u || (family == 0x17u && model < 0x30u) : family == 0x18u;
 }
+
+// Streaming stores pay on some processors and cost on others, as measured: on an AMD EPYC of family 0x19 (Zen 3,
+// under KVM) an out-of-place transformPoints of 2·10^7 points took 34.7 ms with them and 29.2 ms without
+// (prefetching in both), while on a Xeon streaming stores with prefetching took the same operation from 2.41 to 1.63
+// times memcpy of its bytes. So Intel's processors take them and the others do not.
+bool streamingStoresPay() {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return false;
+    return ebx == 0x756e6547u && edx == 0x49656e69u && ecx == 0x6c65746eu;  // "GenuineIntel"
+}
+
+std::atomic<bool>& streamingStores() {
+    static std::atomic<bool> stream(streamingStoresPay());
+    return stream;
+}
 #endif
 
 // The form that runs fastest on this processor, among those this build has.
@@ -355,7 +370,8 @@ VANTREL_AVX2 void transformPointsAvx2(const cMatrix3& m, const cVector3* in, cVe
         const cMatrix3 copy = m;
         for (; i < 3 && (reinterpret_cast<std::uintptr_t>(out + i) & 15u) != 0; ++i)
             out[i] = vectortransformation_detail::transformSse2(copy, in[i]);
-        if ((reinterpret_cast<std::uintptr_t>(out + i) & 15u) == 0) {
+        if (streamingStores().load(std::memory_order_relaxed) &&
+            (reinterpret_cast<std::uintptr_t>(out + i) & 15u) == 0) {
             i = transformBlocksAvx2<true, true>(m, in, out, i, count);
             _mm_sfence();  // the streamed results reach memory before any later store
         } else {
@@ -465,6 +481,15 @@ bool useArrayForm(ArrayForm form) {
                            (form == ArrayForm::avx2 && avx2);
     if (available) chosenForm().store(form, std::memory_order_relaxed);
     return available;
+}
+
+void useStreamingStores(StreamingStores choice) {
+#if VANTREL_HAVE_AVX2_FORM
+    const bool stream = choice == StreamingStores::automatic ? streamingStoresPay() : choice == StreamingStores::always;
+    streamingStores().store(stream, std::memory_order_relaxed);
+#else
+    (void)choice;
+#endif
 }
 
 ArrayForm arrayFormInUse() { return chosenForm().load(std::memory_order_relaxed); }

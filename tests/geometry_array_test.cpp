@@ -242,8 +242,9 @@ TEST_P(ArrayForms, NormalizeEachTakesEachElementsFallBack) {
 }
 
 // Arrays larger than the last-level cache (more than 32 MB in and out), which take the paths with prefetching and,
-// out of place, streaming stores: out of place at each of the four alignments a cVector3 can have to 16 bytes, in
-// place, and normalizeEach in place, some elements special, against the single operations.
+// out of place, streaming stores where they pay: out of place with and without them at each of the four alignments
+// a cVector3 can have to 16 bytes, in place, and normalizeEach in place, some elements special, against the single
+// operations.
 TEST_P(ArrayForms, LargeArraysGiveTheSameBits) {
     const std::size_t outOfPlace = (std::size_t(32) << 20) / 2 / sizeof(cVector3) + 5;
     const std::size_t inPlace = (std::size_t(32) << 20) / sizeof(cVector3) + 5;
@@ -257,12 +258,18 @@ TEST_P(ArrayForms, LargeArraysGiveTheSameBits) {
         normalized[i] = in[i].normalized();
     }
     std::vector<cVector3> out(outOfPlace + 3);
-    for (std::size_t offset = 0; offset < 4; ++offset) {
-        transformPoints(m, in.data(), out.data() + offset, outOfPlace);
-        for (std::size_t i = 0; i < outOfPlace; ++i)
-            ASSERT_TRUE(same(out[offset + i], transformed[i]))
-                << "out of place at offset " << offset << ", point " << i;
+    using vectortransformation_detail::StreamingStores;
+    for (const StreamingStores stores : {StreamingStores::always, StreamingStores::never}) {
+        vectortransformation_detail::useStreamingStores(stores);
+        for (std::size_t offset = 0; offset < 4; ++offset) {
+            transformPoints(m, in.data(), out.data() + offset, outOfPlace);
+            for (std::size_t i = 0; i < outOfPlace; ++i)
+                ASSERT_TRUE(same(out[offset + i], transformed[i]))
+                    << (stores == StreamingStores::always ? "streaming" : "cached")
+                    << " stores, out of place at offset " << offset << ", point " << i;
+        }
     }
+    vectortransformation_detail::useStreamingStores(StreamingStores::automatic);
     std::vector<cVector3> v = in;
     transformPoints(m, v.data(), v.data(), v.size());
     for (std::size_t i = 0; i < inPlace; ++i) ASSERT_TRUE(same(v[i], transformed[i])) << "in place, point " << i;

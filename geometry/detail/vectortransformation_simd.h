@@ -324,6 +324,13 @@ enum class ArrayForm { automatic, portable, sse2, avx2 };
 /// when this build or processor lacks it.
 bool useArrayForm(ArrayForm form);
 
+/// Whether an out-of-place transformPoints beyond the last-level cache writes with streaming stores: automatic is
+/// where the processor gains by them.
+enum class StreamingStores { automatic, always, never };
+
+/// Makes every later array operation take choice (for tests and benchmarks); the results are the same either way.
+void useStreamingStores(StreamingStores choice);
+
 /// The form that the array operations take now: the one useArrayForm last took, else the automatic choice (never
 /// automatic itself).
 ArrayForm arrayFormInUse();
