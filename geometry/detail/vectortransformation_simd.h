@@ -8,11 +8,11 @@
 #error "include geometry/vectortransformation.h, which includes this header"
 #endif
 
-// The SSE2 forms wherever the target has SSE2 (every x86-64), unless VANTREL_PORTABLE asks for the plain forms
-// everywhere. Both give the same bits; only their speed differs.
 #include <cstdint>
 #include <cstring>
 
+// The SSE2 forms wherever the target has SSE2 (every x86-64), unless VANTREL_PORTABLE asks for the plain forms
+// everywhere. Both give the same bits; only their speed differs.
 #if defined(__SSE2__) && !defined(VANTREL_PORTABLE)
 #define VANTREL_USE_SSE2 1
 #include <emmintrin.h>
@@ -293,9 +293,9 @@ inline cMatrix3 productSse2(const cMatrix3& a, const cMatrix3& b) {
 }
 
 /// The point a · p with SSE2, bit for bit as transformPortable; row 3 is not read. Each row's cells are widened as
-/// they lie in memory, two by two (cvtps2pd straight from memory, six for the twelve cells), and the point's (x, y)
-/// by one more, so that a loop whose stores may change the matrix, and which must so read it again for every point,
-/// pays only those six widenings for it; the products are then paired across rows 0 and 1 for the sums.
+/// they lie in memory, two by two (an 8-byte load and a cvtps2pd each, six for the twelve cells), and the point's
+/// (x, y) by one more, so that a loop whose stores may change the matrix, and which must so read it again for every
+/// point, pays only those six widenings for it; the products are then paired across rows 0 and 1 for the sums.
 inline cVector3 transformSse2(const cMatrix3& a, const cVector3& p) {
     const __m128d xy = widenPair(reinterpret_cast<const float*>(&p));
     const __m128d z = _mm_set1_pd(p.z());
