@@ -76,6 +76,7 @@ CONFIGURE_ARGS_default  = -DVANTREL_WERROR=$(WERROR)
 CONFIGURE_ARGS_valgrind = -DVANTREL_WERROR=$(WERROR)
 CONFIGURE_ARGS_release  = -DVANTREL_WERROR=$(WERROR)
 CONFIGURE_ARGS_test-release = -DVANTREL_WERROR=$(WERROR)
+CONFIGURE_ARGS_portable = -DVANTREL_WERROR=$(WERROR)
 # The packages' build takes its settings from cmake/debian-package.cmake, as the package test does.
 CONFIGURE_ARGS_package  = -C cmake/debian-package.cmake -DVANTREL_WERROR=$(WERROR)
 CONFIGURE_ARGS_web      = -DVANTREL_WERROR=$(WERROR)
@@ -92,7 +93,7 @@ scripts/ensure-packages $(2)
 cmake --preset $(1) $(CONFIGURE_ARGS_$(1))
 endef
 
-.PHONY: all help build run test test-release test-sanitize test-tsan test-determinism fuzz test-valgrind \
+.PHONY: all help build run test test-release test-portable test-sanitize test-tsan test-determinism fuzz test-valgrind \
         bench bench-build bench-compare bench-viewer lint docs install dist package web run-web test-web clean
 
 all: build
@@ -102,6 +103,7 @@ help:
 	@echo "make build             build the libraries, the program and the examples in build/ (also plain make)"
 	@echo "make test              build and run every test, the program's end-to-end tests under Xvfb included"
 	@echo "make test-release      every test again in CMake's Release build type, -O3 and NDEBUG (build-test-release/)"
+	@echo "make test-portable     the libraries' tests with VANTREL_PORTABLE: the kernels' plain forms (build-portable/)"
 	@echo "make lint              check the sources with clang-format (nothing is rewritten) and clang-tidy"
 	@echo "make test-sanitize     every test under AddressSanitizer and UBSan, built by clang++ (build-sanitize/)"
 	@echo "make test-tsan         the libraries' tests under ThreadSanitizer (build-tsan/)"
@@ -145,6 +147,13 @@ test:
 test-release:
 	$(call build-preset,test-release,$(TEST_PACKAGES))
 	ctest --preset test-release --no-tests=error -j 2
+
+# The libraries' tests built with VANTREL_PORTABLE, so with the plain forms of the inline kernels (the cross product,
+# the matrix products and transforms) that the browser and the cross builds without SSE2 compile, where every other
+# build on x86-64 compiles the SSE2 forms. The packaging tests are left out, as in the other extra builds.
+test-portable:
+	$(call build-preset,portable,$(TEST_PACKAGES))
+	ctest --preset portable --no-tests=error
 
 bench-build:
 	$(call build-preset,default,$(BENCH_PACKAGES))

@@ -24,5 +24,6 @@ void registerVectorBenchmarks();
 void registerMatrixBenchmarks();
 void registerArrayBenchmarks();
 void registerLoopBenchmarks();
+void registerQuaternionBenchmarks();
 
 #endif  // VANTREL_BENCH_BENCH_H

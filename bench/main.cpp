@@ -24,5 +24,6 @@ int main(int argc, char** argv) {
     registerMatrixBenchmarks();
     registerArrayBenchmarks();
     registerLoopBenchmarks();
+    registerQuaternionBenchmarks();
     return runComparisons(argc, argv);
 }

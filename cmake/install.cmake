@@ -52,27 +52,42 @@ endfunction()
 vantrel_strip_comments(development ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:random>
                        ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:geometry>)
 
-# The manual page, with the version filled in, and gzip -9n's copy of it and of the Debian changelog (made from
-# CHANGELOG.md), as Debian installs them: -n leaves out the name and the time, so the same text gives the same file.
+# The documents: the manual page, with the version filled in, and the compressed copies of it and of the Debian
+# changelog (made from CHANGELOG.md) that compressed_documents.cmake writes. The top-level project builds them;
+# in another project's build they are made only when installing, so that its build makes nothing of vantrel's
+# but the libraries and needs no gzip.
 set(vantrel_compressed ${PROJECT_BINARY_DIR}/changelog.gz)
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
-                   COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/CHANGELOG.md
-                           -DOUTPUT=${PROJECT_BINARY_DIR}/changelog -DSOURCE=${PROJECT_NAME}
-                           -DMAINTAINER=${VANTREL_MAINTAINER} -P ${CMAKE_CURRENT_LIST_DIR}/debian_changelog.cmake
-                   COMMAND gzip -9 -n -k -f ${PROJECT_BINARY_DIR}/changelog
-                   DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_LIST_DIR}/debian_changelog.cmake
-                   VERBATIM)
+set(vantrel_documents_command ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    -DOUTPUT=${PROJECT_BINARY_DIR}/changelog -DSOURCE=${PROJECT_NAME} -DMAINTAINER=${VANTREL_MAINTAINER})
+set(vantrel_documents_sources ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_LIST_DIR}/debian_changelog.cmake
+    ${CMAKE_CURRENT_LIST_DIR}/compressed_documents.cmake)
+if(TARGET vantrel)
+  configure_file(${PROJECT_SOURCE_DIR}/viewer/vantrel.1.in ${PROJECT_BINARY_DIR}/vantrel.1 @ONLY)
+  list(APPEND vantrel_compressed ${PROJECT_BINARY_DIR}/vantrel.1.gz)
+  list(APPEND vantrel_documents_command -DPAGE=${PROJECT_BINARY_DIR}/vantrel.1)
+  list(APPEND vantrel_documents_sources ${PROJECT_BINARY_DIR}/vantrel.1)
+endif()
+list(APPEND vantrel_documents_command -P ${CMAKE_CURRENT_LIST_DIR}/compressed_documents.cmake)
+if(PROJECT_IS_TOP_LEVEL)
+  add_custom_command(OUTPUT ${vantrel_compressed} COMMAND ${vantrel_documents_command}
+                     DEPENDS ${vantrel_documents_sources} VERBATIM)
+  add_custom_target(vantrel_compressed_documents ALL DEPENDS ${vantrel_compressed})
+else()
+  # Before the rules below that install them: for the default install, and for libvantrel-dev's component.
+  set(code "execute_process(COMMAND")
+  foreach(argument IN LISTS vantrel_documents_command)
+    string(APPEND code " [==[${argument}]==]")
+  endforeach()
+  string(APPEND code " COMMAND_ERROR_IS_FATAL ANY)")
+  install(CODE "${code}" COMPONENT program)
+  install(CODE "${code}" COMPONENT development EXCLUDE_FROM_ALL)
+endif()
+
 if(TARGET vantrel)
   install(TARGETS vantrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
   vantrel_strip_comments(program ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:vantrel>)
-  configure_file(${PROJECT_SOURCE_DIR}/viewer/vantrel.1.in ${PROJECT_BINARY_DIR}/vantrel.1 @ONLY)
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/vantrel.1.gz
-                     COMMAND gzip -9 -n -k -f ${PROJECT_BINARY_DIR}/vantrel.1
-                     DEPENDS ${PROJECT_BINARY_DIR}/vantrel.1 VERBATIM)
-  list(APPEND vantrel_compressed ${PROJECT_BINARY_DIR}/vantrel.1.gz)
   install(FILES ${PROJECT_BINARY_DIR}/vantrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 endif()
-add_custom_target(vantrel_compressed_documents ALL DEPENDS ${vantrel_compressed})
 
 # The copyright file in Debian's machine-readable format, its licence text that of LICENSE ("Expat" is Debian's
 # name for the MIT licence).
@@ -110,9 +125,16 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/vantrelConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/vantrelConfig.cmake ${PROJECT_BINARY_DIR}/vantrelConfigVersion.cmake
         DESTINATION ${VANTREL_CMAKE_DIR} COMPONENT development)
 
-# pkg-config: the path from the .pc file's directory back to the prefix.
-file(RELATIVE_PATH VANTREL_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
-string(REGEX REPLACE "/$" "" VANTREL_PC_PREFIX "${VANTREL_PC_PREFIX}")
+# pkg-config: the prefix as the path from the .pc file's directory back to it, so that an installed tree can be
+# moved; or, for the Debian packages (cmake/debian-package.cmake), the install prefix itself, as Debian's own files
+# name it, so that pkg-config knows /usr/lib/<triplet> for the system's directory and leaves it out.
+option(VANTREL_PC_RELOCATABLE "vantrel.pc finds the prefix from where it lies (off: it names the install prefix)" ON)
+if(VANTREL_PC_RELOCATABLE)
+  file(RELATIVE_PATH VANTREL_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+  string(REGEX REPLACE "/$" "" VANTREL_PC_PREFIX "\${pcfiledir}/${VANTREL_PC_PREFIX}")
+else()
+  set(VANTREL_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
+endif()
 # Code built against a portable build must see VANTREL_PORTABLE as the libraries did, and code for 32-bit x86 must
 # compute with SSE2 as they do.
 set(VANTREL_PC_CFLAGS "")

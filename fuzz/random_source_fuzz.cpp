@@ -133,6 +133,7 @@ void runOne(cRandomSource& gen, cByteReader& in) {
                 require(std::fmin(lo, hi) <= r && r <= std::fmax(lo, hi), "randomRealInRange",
                         "result between the bounds");
                 if (lo == hi) require(r == lo, "randomRealInRange", "lo for equal bounds");
+                if (lo != hi) require(r != hi, "randomRealInRange", "hi left out");
             }
             require(wordsDrawn(before, gen, 1) == 1, "randomRealInRange", "one raw value");
             break;

@@ -3,6 +3,7 @@
 #include "geometry/vectortransformation.h"
 
 #include <cassert>
+#include <cfloat>
 #include <cmath>
 
 using vectortransformation_detail::countsAsZero;
@@ -163,13 +164,34 @@ Vector withoutPartAlong(const Vector& v, const Vector& u) {
     return rest;
 }
 
+// How far from orthogonal to the unit vector u a unit vector may be left: four float epsilons, above the dot product
+// that the rounding of float components alone leaves between unit vectors at right angles (up to 1.8e-7 measured
+// for columns a radian apart).
+constexpr double ORTHOGONAL_IN_FLOAT = 4 * FLT_EPSILON;
+
+// v without its part along the unit vector u, normalised: one Gram–Schmidt pass, and a second where the first leaves
+// the result further from orthogonal to u than ORTHOGONAL_IN_FLOAT. One pass loses orthogonality in proportion to
+// how close v lies to ±u, as the part it removes is rounded relative to v and not to what is left (2e-4 at 1e-3 rad
+// apart, 0.002 at 1e-4 rad); removing what is left along u once more restores it ("twice is enough"). A result
+// already within ORTHOGONAL_IN_FLOAT takes one pass, bit for bit as before. A part that counts as zero stays the
+// fall-back (1, 0) or (1, 0, 0) that normalize() gives, with no second pass: v is then parallel to u as far as the
+// zero rule tells, and the caller's check reports it.
+template <class Vector>
+Vector unitPartAcross(const Vector& v, const Vector& u) {
+    Vector across = withoutPartAlong(v, u);
+    if (across.normalizeAndGetMagnitude() != 0 && std::fabs(across % u) > ORTHOGONAL_IN_FLOAT) {
+        across = withoutPartAlong(across, u);
+        across.normalize();
+    }
+    return across;
+}
+
 }  // namespace
 
 void cMatrix2::orthonormalize() {
     cVector2 tan = column(0);
     tan.normalize();
-    cVector2 norm = withoutPartAlong(column(1), tan);
-    norm.normalize();
+    const cVector2 norm = unitPartAcross(column(1), tan);
     // clang-format off
     // The expression is the text the assertion reports, so it keeps the double fabs.
     // NOLINTNEXTLINE(performance-type-promotion-in-math-fn)
@@ -277,8 +299,7 @@ void cMatrix3::setColumn(int i, const cVector3& v) {
 void cMatrix3::orthonormalize() {
     cVector3 tan = column(0);
     tan.normalize();
-    cVector3 norm = withoutPartAlong(column(1), tan);
-    norm.normalize();
+    const cVector3 norm = unitPartAcross(column(1), tan);
     // clang-format off
     // The expression is the text the assertion reports, so it keeps the double fabs.
     // NOLINTNEXTLINE(performance-type-promotion-in-math-fn)

@@ -1,5 +1,6 @@
 // The plain-text stream form: every << and >> of the geometry types, and the guard that switches digit grouping off.
 
+#include "geometry/quaternion.h"
 #include "geometry/vectortransformation.h"
 
 #include <istream>
@@ -223,5 +224,20 @@ std::ostream& operator<<(std::ostream& out, const cMatrix3& a) {
 std::istream& operator>>(std::istream& in, cMatrix3& a) {
     const UngroupedDigits ungrouped(in);
     for (auto& row : a.m) readFloats(in, row, 4);
+    return in;
+}
+
+// -- Text stream form of the quaternion --
+
+std::ostream& operator<<(std::ostream& out, const cQuaternion& q) {
+    const float components[4] = {q.w(), q.x(), q.y(), q.z()};
+    return writeFloats(out, components, 4);
+}
+
+std::istream& operator>>(std::istream& in, cQuaternion& q) {
+    // Read over a copy, so that the components after a failed extraction keep their values.
+    float components[4] = {q.w(), q.x(), q.y(), q.z()};
+    readFloats(in, components, 4);
+    q = cQuaternion(components[0], components[1], components[2], components[3]);
     return in;
 }

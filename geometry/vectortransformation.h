@@ -87,6 +87,7 @@ class cVector3;
 class cMatrix2;
 class cMatrix3;
 class cAxisAngle;
+class cQuaternion;  // geometry/quaternion.h
 
 // The zero rule and the helpers that the inline members below call.
 #include "detail/vectortransformation_helpers.h"
@@ -540,8 +541,10 @@ public:
     cVector2 column(int i) const;
     /// Writes v into rows 0 and 1 of column i, leaving row 2; asserts 0 ≤ i ≤ 2, unchecked: nothing if out of range.
     void setColumn(int i, const cVector2& v);
-    /// Gram–Schmidt on columns 0 and 1 keeping the orientation; asserts the result is orthogonal, which parallel
-    /// or zero columns fail (a zero column becomes (1, 0)).
+    /// Gram–Schmidt on columns 0 and 1 keeping the orientation, twice where once leaves them short of orthogonal in
+    /// float; asserts the result is orthogonal, which fails only for columns within 1e-6 rad of parallel or opposite,
+    /// or whose column 1 has a part across column 0 that counts as zero (for a unit column 1, within 1e-5 rad),
+    /// and so for parallel or zero columns (a zero column becomes (1, 0)).
     void orthonormalize();
     /// Linear part becomes scale times the rotation by angle; translation and row 2 keep their values.
     void setRotationScale(float angle, float scale);
@@ -671,8 +674,10 @@ public:
     cVector3 column(int i) const;
     /// Writes v into rows 0 to 2 of column i, leaving row 3; asserts 0 ≤ i ≤ 3, unchecked: nothing if out of range.
     void setColumn(int i, const cVector3& v);
-    /// Gram–Schmidt on columns 0 and 1, column 2 their cross product (always right-handed); asserts the result is
-    /// orthogonal, which parallel or zero columns fail (a zero column becomes (1, 0, 0)).
+    /// Gram–Schmidt on columns 0 and 1, twice where once leaves them short of orthogonal in float, column 2 their
+    /// cross product (always right-handed); asserts the result is orthogonal, which fails only for columns within
+    /// 1e-6 rad of parallel or opposite, or whose column 1 has a part across column 0 that counts as zero (for a unit
+    /// column 1, within 1e-5 rad), and so for parallel or zero columns (a zero column becomes (1, 0, 0)).
     void orthonormalize();
     /// Adds t to the translation.
     void translate(const cVector3& t) {
@@ -717,6 +722,18 @@ public:
     /// Turn about the common normal taking the direction of from onto that of to; the identity when their angle is
     /// exactly 0 (a zero vector included), and a turn about an axis perpendicular to from when they are parallel.
     static cMatrix3 rotationOnto(const cVector3& from, const cVector3& to);
+
+    // -- Quaternions and decomposition (defined with cQuaternion, in geometry/quaternion.h) --
+
+    /// The rotation of q normalised in double, each cell rounded once; the identity when q's magnitude counts as zero.
+    static cMatrix3 rotation(const cQuaternion& q);
+    /// Splits an affine matrix into translation · rotation · scaling (scales along the rotated x, y, z axes); a mirror
+    /// gives one negative scale, on the axis whose normalised column has the smallest diagonal cell (so scaling(1, −1,
+    /// 1) comes back as it is), and a proper rotation. False, the outputs untouched, when row 3 is not exactly
+    /// (0, 0, 0, 1), a cell is not finite, a column is zero, or two columns are further from perpendicular than a
+    /// cosine of 2^−20 (about 1e-6); tiny scales are kept, not judged by the zero rule.
+    bool decompose(cVector3& translation, cQuaternion& rotation, cVector3& scale) const;
+
     /// Identity with translation t.
     static cMatrix3 translation(const cVector3& t) {
         return cMatrix3(cVector3(1, 0, 0), cVector3(0, 1, 0), cVector3(0, 0, 1), t);

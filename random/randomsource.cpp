@@ -64,13 +64,12 @@ int32_t cRandomSource::randomIntInRange(int32_t lo, int32_t hi) {
 
 float cRandomSource::randomRealInRange(float lo, float hi) {
     const float r = static_cast<float>(lo + unitReal() * rangeWidth(lo, hi));
-    // A width that rounded away from zero can carry the result past the far bound (2^24 … −3 has the
-    // width −16777220 and gives −3.99609375 for the topmost raw value); such a result is held to that bound.
-    const float lower = lo < hi ? lo : hi;
-    const float upper = lo < hi ? hi : lo;
-    if (r > upper) return upper;
-    if (r < lower) return lower;
-    return r;
+    // The range is half-open, lo in and hi out, but rounding to float carries the sums of the topmost raw values
+    // onto hi (0 … 10 gives 10 for the 203 topmost), and a width that rounded away from zero past it (2^24 … −3
+    // has the width −16777220 and gives −3.99609375 for the topmost). Exactly there the result is held at the
+    // float next to hi on the side of lo; lo itself is never crossed, since the sum moves away from it.
+    const bool reachedHi = lo < hi ? r >= hi : hi < lo && r <= hi;
+    return reachedHi && std::isfinite(hi) ? std::nextafter(hi, lo) : r;
 }
 
 void cRandomSource::randomUnitCirclePoint(float& x, float& y) {

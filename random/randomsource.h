@@ -119,7 +119,8 @@ public:
     float randomSign() { return (randomWord() & 1u) != 0 ? 1.0f : -1.0f; }
     /// 2u − 1 rounded to float: in [−1, 1], where 1.0 comes from the 64 topmost raw values.
     float randomSignedUnitReal() { return static_cast<float>(signedUnitReal()); }
-    /// lo + u × (hi − lo), the width rounded to float, held between the bounds; lo, still drawing, if lo == hi.
+    /// lo + u × (hi − lo), the width rounded to float, held between the bounds with lo in and hi out (the float next to
+    /// hi towards lo where rounding reaches a finite hi); lo, still drawing, if lo == hi.
     /// Infinite bounds give no number in range: NaN when lo is infinite (equal infinite bounds too), and for a finite
     /// lo and an infinite hi, hi itself, except NaN when the raw value is 0 (0 × ∞).
     float randomRealInRange(float lo, float hi);

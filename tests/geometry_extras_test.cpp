@@ -303,6 +303,34 @@ TEST(MatrixInverse, IdentityOnlyWhenSingularToWorkingPrecision) {
         << text(unimodular.inverse());
 }
 
+// Rows of different sizes: a determinant of −2^−46 beside terms whose absolute values sum to about 2 is well above
+// the bound (2^−48), so these are invertible, and their inverses are exact in float. The sum the bound scales is
+// taken over all the terms, as the determinant is formed; a scale taken from the wrong cells or rows (some of size 8,
+// some of 1/8) would call them singular.
+TEST(MatrixInverse, InvertsNearlySingularMatricesWhoseRowsDifferInSize) {
+    const float big = 8 + 0x1p-20f, small = (1 - 0x1p-23f) / 8;  // big × small = 1 − 2^−46
+    const float a = -0x1.fffffcp+42f, b = 0x1p+46f, c = -0x1.000002p+49f;
+    const struct {
+        cMatrix2 matrix, inverse;
+    } cases2[] = {
+        {cMatrix2::fromRows(big, 1, 0, 1, small, 0, 0, 0, 1), cMatrix2::fromRows(a, b, 0, b, c, 0, 0, 0, 1)},
+        {cMatrix2::fromRows(1, small, 0, big, 1, 0, 0, 0, 1), cMatrix2::fromRows(b, a, 0, c, b, 0, 0, 0, 1)},
+        {cMatrix2::fromRows(1, 0, 0, 0, big, 1, 0, 1, small), cMatrix2::fromRows(1, 0, 0, 0, a, b, 0, b, c)},
+    };
+    for (const auto& k : cases2)
+        EXPECT_TRUE(sameBits(k.matrix.inverse(), k.inverse)) << text(k.matrix) << ": " << text(k.matrix.inverse());
+    const struct {
+        cMatrix3 matrix, inverse;
+    } cases3[] = {
+        {cMatrix3::fromRows(big, 1, 0, 0, 1, small, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1),
+         cMatrix3::fromRows(a, b, 0, 0, b, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)},
+        {cMatrix3::fromRows(1, 0, 0, 0, 0, 1, small, 0, 0, big, 1, 0, 0, 0, 0, 1),
+         cMatrix3::fromRows(1, 0, 0, 0, 0, b, a, 0, 0, c, b, 0, 0, 0, 0, 1)},
+    };
+    for (const auto& k : cases3)
+        EXPECT_TRUE(sameBits(k.matrix.inverse(), k.inverse)) << text(k.matrix) << ": " << text(k.matrix.inverse());
+}
+
 // The determinant and the cofactors of s·M scale exactly for a power of two s, and so does the test of singularity:
 // the inverse of s·M is the inverse of M divided by s, bit for bit, and a singular M stays singular.
 TEST(MatrixInverse, ScalingByAPowerOfTwoScalesTheInverseExactly) {

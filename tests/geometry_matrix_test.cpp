@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "random/randomsource.h"
+
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -387,6 +390,133 @@ TEST(Orthonormalize, Matrix3BuildsARightHandedFrame) {
     EXPECT_GT(y % cVector3(0, 1, -1), 0);  // the side where column 1 lay
 }
 
+namespace {
+
+// How close to orthogonal float lets unit columns come: four float epsilons, which the rounding of their components
+// alone approaches (1.8e-7 for columns a radian apart).
+constexpr float ORTHOGONAL_IN_FLOAT = 4 * FLT_EPSILON;
+
+// Column 1 at `angle` from column 0 (from its opposite when `opposite`), of length `length`, in 400 orientations of
+// the plane or of space; column 0 of a length between 1/4 and 4.
+struct CloseColumns {
+    double angle;
+    float length;
+};
+const CloseColumns CLOSE_COLUMNS[] = {{0.2, 1},     {1e-2, 1},      {1e-3, 1},      {1e-4, 1},    {2e-5, 1},
+                                      {1e-4, 1000}, {1.1e-6, 1000}, {1.1e-6, 1e6f}, {3e-3, 1e-2f}};
+
+template <typename Each>
+void forCloseColumns(Each each) {
+    cRandomSource source(29);
+    for (const CloseColumns& c : CLOSE_COLUMNS)
+        for (const float side : {1.0f, -1.0f})
+            for (int i = 0; i < 400; ++i) {
+                SCOPED_TRACE(testing::Message() << c.angle << " rad from " << (side > 0 ? "parallel" : "opposite")
+                                                << ", column 1 of length " << c.length << ", orientation " << i);
+                each(c.angle, side * c.length, source);
+            }
+}
+
+// The component of b across the unit vector a: a·b with the sign of the frame (a, b).
+float across2(const cVector2& a, const cVector2& b) {
+    return static_cast<float>(static_cast<double>(a.x()) * b.y() - static_cast<double>(a.y()) * b.x());
+}
+
+}  // namespace
+
+// One Gram–Schmidt pass loses orthogonality in proportion to how close the columns are (a dot product of 0.002 at
+// 1e-4 rad, where the check fails); a second pass where the first falls short gives columns orthogonal in float, down
+// to 1e-6 rad apart for columns long enough that their part across counts as nonzero.
+TEST(Orthonormalize, Matrix2GivesOrthogonalColumnsForCloseOnes) {
+    cMatrix2 tenThousandth(cVector2(0.1f, 1), cVector2(0.1001f, 1), cVector2(5, 6));
+    tenThousandth.orthonormalize();
+    const cVector2 column0 = tenThousandth.column(0), column1 = tenThousandth.column(1);
+    EXPECT_LE(std::fabs(column0 % column1), ORTHOGONAL_IN_FLOAT);
+    EXPECT_LT(across2(column0, column1), 0);  // column 1 lay clockwise of column 0
+    expectNear(column1, cVector2(1, -0.1f).normalized(), 1e-4f);
+    EXPECT_TRUE(sameBits(tenThousandth.column(2), cVector2(5, 6)));
+
+    forCloseColumns([](double angle, float length, cRandomSource& source) {
+        const double a = source.randomRealInRange(0, 6.2831855f);
+        const float turn = source.randomSign(), scale = source.randomRealInRange(0.25f, 4);
+        const cVector2 c0(static_cast<float>(scale * std::cos(a)), static_cast<float>(scale * std::sin(a)));
+        const cVector2 c1(static_cast<float>(length * std::cos(a + turn * angle)),
+                          static_cast<float>(length * std::sin(a + turn * angle)));
+        cMatrix2 m(c0, c1, cVector2(0, 0));
+        m.orthonormalize();
+        const cVector2 x = m.column(0), y = m.column(1);
+        ASSERT_TRUE(sameBits(x, c0.normalized()));
+        ASSERT_LE(std::fabs(x % y), ORTHOGONAL_IN_FLOAT);
+        ASSERT_NEAR(y.magnitude(), 1, ORTHOGONAL_IN_FLOAT);
+        ASSERT_EQ(across2(x, y) > 0, across2(c0, c1) > 0);  // the orientation is kept
+    });
+}
+
+// The same in space: a camera's up vector nearly along its line of sight, and close columns in every orientation.
+TEST(Orthonormalize, Matrix3GivesOrthogonalColumnsForCloseOnes) {
+    // Looking down, a thousandth of a radian from the vertical, with the world's up as column 1.
+    cMatrix3 camera(cVector3(0.0006f, -1, 0.0008f), cVector3(0, 1, 0), cVector3(0, 0, 1), cVector3(1, 2, 3));
+    camera.orthonormalize();
+    const cVector3 sight = camera.column(0), up = camera.column(1), side = camera.column(2);
+    EXPECT_LE(std::fabs(sight % up), ORTHOGONAL_IN_FLOAT);
+    EXPECT_LE(std::fabs(sight % side), ORTHOGONAL_IN_FLOAT);
+    EXPECT_LE(std::fabs(up % side), ORTHOGONAL_IN_FLOAT);
+    expectNear(up, cVector3(0.6f, 0.001f, 0.8f), 3e-4f);  // up without its part along the line of sight
+    EXPECT_TRUE(sameBits(camera.column(3), cVector3(1, 2, 3)));
+
+    forCloseColumns([](double angle, float length, cRandomSource& source) {
+        float ux = 0, uy = 0, uz = 0, wx = 0, wy = 0, wz = 0;
+        source.randomUnitSpherePoint(ux, uy, uz);
+        const cVector3 u(ux, uy, uz);
+        cVector3 w;
+        do {  // a unit vector across u
+            source.randomUnitSpherePoint(wx, wy, wz);
+            w = cVector3(wx, wy, wz) - (cVector3(wx, wy, wz) % u) * u;
+        } while (w.magnitude() < 0.1f);
+        w.normalize();
+        const float scale = source.randomRealInRange(0.25f, 4);
+        const double along = length * std::cos(angle), across = std::fabs(length) * std::sin(angle);
+        const cVector3 c0 = u * scale;
+        const cVector3 c1(static_cast<float>(along * ux + across * w.x()),
+                          static_cast<float>(along * uy + across * w.y()),
+                          static_cast<float>(along * uz + across * w.z()));
+        cMatrix3 m(c0, c1, cVector3(0, 0, 0), cVector3(0, 0, 0));
+        m.orthonormalize();
+        const cVector3 x = m.column(0), y = m.column(1), z = m.column(2);
+        ASSERT_TRUE(sameBits(x, c0.normalized()));
+        ASSERT_LE(std::fabs(x % y), ORTHOGONAL_IN_FLOAT);
+        ASSERT_LE(std::fabs(x % z), ORTHOGONAL_IN_FLOAT);
+        ASSERT_LE(std::fabs(y % z), ORTHOGONAL_IN_FLOAT);
+        ASSERT_NEAR(y.magnitude(), 1, ORTHOGONAL_IN_FLOAT);
+        ASSERT_GT(y % w, 0.9f);  // column 1's side of column 0
+    });
+}
+
+// Columns clearly apart take one pass, so their results are the one-pass results bit for bit.
+TEST(Orthonormalize, ColumnsClearlyApartTakeOnePass) {
+    cRandomSource source(30);
+    for (const float angle : {0.7f, 1.0f, PI / 2, PI - 0.7f})
+        for (int i = 0; i < 400; ++i) {
+            const double a = source.randomRealInRange(0, 6.2831855f);
+            const cVector2 c0(static_cast<float>(3 * std::cos(a)), static_cast<float>(3 * std::sin(a)));
+            const cVector2 c1(static_cast<float>(std::cos(a + angle)), static_cast<float>(std::sin(a + angle)));
+            const cVector2 x = c0.normalized();
+            const cVector2 y = (c1 - (c1 % x) * x).normalized();
+            cMatrix2 m(c0, c1, cVector2(0, 0));
+            m.orthonormalize();
+            ASSERT_TRUE(sameBits(m.column(1), y)) << angle << " rad, orientation " << i;
+
+            float px = 0, py = 0, pz = 0;
+            source.randomUnitSpherePoint(px, py, pz);
+            const cVector3 d0(px, py, pz), axis = (d0 * cVector3(py, pz, px)).normalized();
+            const cVector3 d1 = cMatrix3::rotation(cAxisAngle(angle, axis)) * d0;
+            const cVector3 y3 = (d1 - (d1 % d0.normalized()) * d0.normalized()).normalized();
+            cMatrix3 n(d0, d1, cVector3(0, 0, 0), cVector3(0, 0, 0));
+            n.orthonormalize();
+            ASSERT_TRUE(sameBits(n.column(1), y3)) << angle << " rad, orientation " << i;
+        }
+}
+
 // -- 2D builders and inverses --
 
 TEST(Rotation2, TurnsCounterclockwiseAndComposesByAddingAngles) {
@@ -700,6 +830,22 @@ TEST_F(MatrixAssertionsDeathTest, OrthonormalizeOfDegenerateColumns) {
     EXPECT_DEATH(parallel3.orthonormalize(), assertionReport(ORTHO3));
     cMatrix3 zero3 = cMatrix3::scaling(0);
     EXPECT_DEATH(zero3.orthonormalize(), assertionReport(ORTHO3));
+}
+
+// Closer than orthonormalize can tell apart: column 1's part across column 0 counts as zero (5e-6 long, where the
+// fall-back (1, 0) stands in for it), or the columns lie within float rounding of each other (4e-8 rad apart).
+TEST_F(MatrixAssertionsDeathTest, OrthonormalizeOfColumnsTooCloseToTell) {
+    cMatrix2 partCountsAsZero2(cVector2(0.6f, 0.8f), cVector2(0.599996f, 0.800003f), cVector2(0, 0));
+    EXPECT_DEATH(partCountsAsZero2.orthonormalize(), assertionReport(ORTHO2));
+    cMatrix2 withinRounding2(cVector2(6, 9), cVector2(6000.00049f, 9000), cVector2(0, 0));
+    EXPECT_DEATH(withinRounding2.orthonormalize(), assertionReport(ORTHO2));
+    // A camera whose up vector is its line of sight reversed, but for 3e-6.
+    cMatrix3 partCountsAsZero3(cVector3(0.6f, -0.8f, 0), cVector3(-0.6f, 0.800005f, 0), cVector3(0, 0, 1),
+                               cVector3(0, 0, 0));
+    EXPECT_DEATH(partCountsAsZero3.orthonormalize(), assertionReport(ORTHO3));
+    cMatrix3 withinRounding3(cVector3(4, 6, 5), cVector3(4000.00024f, 6000, 5000), cVector3(0, 0, 1),
+                             cVector3(0, 0, 0));
+    EXPECT_DEATH(withinRounding3.orthonormalize(), assertionReport(ORTHO3));
 }
 
 // -- Text form --

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+
 namespace {
 
 void expectColumn(const cVector2& c, float x, float y) {
@@ -42,6 +45,18 @@ TEST(WithoutAssertions, Matrix3OrthonormalizeWritesParallelColumnsBack) {
     expectColumn(parallel.column(2), 0, 0, 0);
     expectColumn(parallel.column(3), 1, 2, 3);
     EXPECT_EQ(parallel.m[3][3], 1.0f);
+}
+
+// Close but independent columns, where one Gram–Schmidt pass left a dot product of 0.0013 that the check in a build
+// with assertions stopped on, come back orthogonal in float here too.
+TEST(WithoutAssertions, OrthonormalizeOfCloseColumnsGivesOrthogonalOnes) {
+    cMatrix2 close2(cVector2(0.1f, 1), cVector2(0.1001f, 1), cVector2(5, 6));
+    close2.orthonormalize();
+    EXPECT_LE(std::fabs(close2.column(0) % close2.column(1)), 4 * FLT_EPSILON);
+    cMatrix3 close3(cVector3(0.1f, 1, 0.2f), cVector3(0.1001f, 1, 0.2f), cVector3(0, 0, 1), cVector3(1, 2, 3));
+    close3.orthonormalize();
+    EXPECT_LE(std::fabs(close3.column(0) % close3.column(1)), 4 * FLT_EPSILON);
+    EXPECT_LE(std::fabs(close3.column(1) % close3.column(2)), 4 * FLT_EPSILON);
 }
 
 // A column index out of range, unchecked here, neither reads nor writes outside the cells.

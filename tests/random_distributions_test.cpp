@@ -197,7 +197,8 @@ TEST(RandomDistributions, GoldenValuesAndRawValuesDrawnForSeedOne) {
 }
 
 // Runs of results from one generator. The range cases tell a rounded u (one of them differs
-// for seed 1 and three for the topmost raw value) and an unrounded width apart.
+// for seed 1 and three for the topmost raw value) and an unrounded width apart; the topmost raw value's sum
+// rounds to hi, so its result is the float next to hi.
 TEST(RandomDistributions, GoldenSequences) {
     struct Case {
         const char* what;
@@ -214,11 +215,13 @@ TEST(RandomDistributions, GoldenSequences) {
         {"randomRealInRange(-2, 5), topmost raw value first",
          SEED_WORD_MAX,
          [](cRandomSource& s) { return s.randomRealInRange(-2, 5); },
-         {5.0, 4.3291449546813965, 0.59616619348526, -1.373524785041809, -0.3887564241886139, 2.495856523513794}},
+         {4.999999523162842, 4.3291449546813965, 0.59616619348526, -1.373524785041809, -0.3887564241886139,
+          2.495856523513794}},
         {"randomRealInRange(1.5, -7.25), reversed",
          SEED_WORD_MAX,
          [](cRandomSource& s) { return s.randomRealInRange(1.5f, -7.25f); },
-         {-7.25, -6.411431312561035, -1.7452077865600586, 0.716905951499939, -0.5140544772148132, -4.119820594787598}},
+         {-7.249999523162842, -6.411431312561035, -1.7452077865600586, 0.716905951499939, -0.5140544772148132,
+          -4.119820594787598}},
         {"randomRealInRange(0.1, 16777217), width rounds to 2^24",
          1,
          [](cRandomSource& s) { return s.randomRealInRange(0.1f, 16777217.0f); },
@@ -529,16 +532,16 @@ TEST(RandomDistributions, InfiniteBoundsGiveNaNOrTheInfiniteHi) {
         }
 }
 
-// A float width that rounded away from zero can carry the stated sum past the far bound for the topmost
-// raw value; the result is held to that bound, on either side. (The width of −3.1 … 1 is exact, so those bounds
-// never reach the hold.)
+// A float width that rounded away from zero can carry the stated sum past hi for the topmost raw value; the
+// result is held inside the range, at the float next to hi, on either side. (The width of −3.1 … 1 is exact, so
+// those bounds never reach the hold.)
 TEST(RandomDistributions, RealInRangeIsHeldToTheBoundItPassedByRounding) {
     const struct {
         float lo, hi, expected;
     } cases[] = {
-        {16777216.0f, -3.0f, -3.0f},  // width −16777219 rounds to −16777220; the sum is −3.99609375
-        {1.0f, -7e-8f, -7e-8f},       // width −1.00000007 rounds to −1.00000012; the sum is −1.18976459e-07
-        {-16777216.0f, 3.0f, 3.0f},   // width 16777219 rounds to 16777220; the sum is 3.99609375
+        {16777216.0f, -3.0f, -2.99999976f},  // width −16777219 rounds to −16777220; the sum is −3.99609375
+        {1.0f, -7e-8f, -6.99999925e-8f},    // width −1.00000007 rounds to −1.00000012; the sum is −1.18976459e-07
+        {-16777216.0f, 3.0f, 2.99999976f},  // width 16777219 rounds to 16777220; the sum is 3.99609375
     };
     for (const auto& c : cases) {
         EXPECT_EXACT(cRandomSource(SEED_WORD_MAX).randomRealInRange(c.lo, c.hi), c.expected) << c.lo << ".." << c.hi;
@@ -550,11 +553,110 @@ TEST(RandomDistributions, RealInRangeIsHeldToTheBoundItPassedByRounding) {
     EXPECT_EXACT(cRandomSource(SEED_WORD_HALF).randomRealInRange(-3.1f, 1.0f), static_cast<float>(-3.1f + 0.5 * width));
 }
 
+namespace {
+
+// The seed whose first state (seed × 214013 + 2531011) is `state`, through the multiplier's inverse modulo 2^32.
+uint32_t seedWithFirstState(uint32_t state) {
+    uint32_t inverse = 214013u;
+    for (int i = 0; i < 5; ++i) inverse *= 2u - 214013u * inverse;  // Newton's step doubles the correct low bits
+    return (state - 2531011u) * inverse;
+}
+
+}  // namespace
+
+// The range is half-open: hi is never returned, though rounding lo + u × width to float reaches it for the topmost
+// raw values (about 2 to 6 in 10^8). There the result is the float next to hi towards lo, from the same one raw value.
+TEST(RandomDistributions, RealInRangeLeavesHiOut) {
+    const struct {
+        uint32_t seed;  // its first raw value
+        float lo, hi, expected;
+    } cases[] = {
+        {388550505u, 0, 10, 9.99999905f},             // 0xFFFFFF35, the lowest raw value whose sum rounds to 10
+        {976222877u, 0, 10, 9.99999905f},             // 0xFFFFFF33, below it: the sum itself
+        {3326230028u, 0, 1, 0.99999994f},             // 0xFFFFFF80, the lowest of the 128 whose u rounds to 1
+        {1212291248u, -1, 1, 0.99999994f},            // 0xFFFFFFC1, the lowest of the 63 whose sum rounds to 1
+        {1212291248u, 5, -3, -2.99999976f},           // reversed bounds, (−3, 5]
+        {SEED_WORD_MAX, 0, 6.2831855f, 6.28318501f},  // the angle of randomUnitCirclePoint
+        {SEED_WORD_MAX, -1e-45f, 0, -1e-45f},         // the sum rounds to −0, which is hi; lo is next to it
+        {SEED_WORD_MAX, 1, 1.00000012f, 1},           // adjacent bounds: always lo
+        {SEED_WORD_MAX, 0, INF, INF},                 // an infinite hi is no number in range, and stays the result
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", " << c.lo << ".." << c.hi);
+        EXPECT_EXACT(cRandomSource(c.seed).randomRealInRange(c.lo, c.hi), c.expected);
+        EXPECT_EXACT(cRandomSource(c.seed).mutateReal(5, c.lo, c.hi, 1), c.expected);
+        EXPECT_EQ(rawValuesDrawn(c.seed, [&](cRandomSource& s) { s.randomRealInRange(c.lo, c.hi); }), 1);
+    }
+    // Every seed whose first state is 0xFFFF…, so whose first raw value is among the 2^16 topmost (each reached by
+    // about one seed): the stated sum wherever it is below hi, and the float next to hi wherever it reaches hi.
+    const struct {
+        float lo, hi;
+    } bounds[] = {{0, 10}, {0, 1}, {-1, 1}, {5, -3}, {1.5f, -7.25f}, {-2, 5}, {0, 6.2831855f}, {-16777216, 3}};
+    int held = 0;
+    for (uint32_t low = 0; low < 0x10000u; ++low) {
+        const uint32_t seed = seedWithFirstState(0xFFFF0000u | low);
+        const double u = cRandomSource(seed).randomWord() * 0x1p-32;
+        for (const auto& b : bounds) {
+            const float width = static_cast<float>(static_cast<double>(b.hi) - b.lo);
+            // The product is rounded apart from the sum, as the library does, even where this file is compiled
+            // with contraction.
+            const volatile double product = u * width;
+            const float sum = static_cast<float>(b.lo + product);
+            const bool reached = b.lo < b.hi ? sum >= b.hi : sum <= b.hi;
+            held += reached;
+            ASSERT_EXACT(cRandomSource(seed).randomRealInRange(b.lo, b.hi), reached ? std::nextafter(b.hi, b.lo) : sum)
+                << "seed " << seed << ", " << b.lo << ".." << b.hi;
+        }
+    }
+    EXPECT_GT(held, 0);  // the sweep reaches hi at all
+}
+
+// Signed zeros as bounds: the results are the stated sums and clamps, with their signs. lo == hi gives lo + u × 0,
+// so +0 for bounds 0 and −0 whatever the draw; a result equal to a bound in value is only replaced by that bound
+// where it lies beyond it, so +0 stays +0 against a bound of −0 and −0 against +0.
+TEST(RandomDistributions, SignedZeroBoundsKeepTheSignOfTheSumOrTheBoundPassed) {
+    const struct {
+        uint32_t seed;
+        float value, lo, hi, spread, expected;
+    } cases[] = {
+        // randomRealInRange, through spread 1.
+        {SEED_WORD_ZERO, 7, 0.0f, -0.0f, 1, 0.0f},
+        {SEED_WORD_MAX, 7, 0.0f, -0.0f, 1, 0.0f},
+        {1, 7, 0.0f, -0.0f, 1, 0.0f},
+        {SEED_WORD_ZERO, 7, -0.0f, 0.0f, 1, 0.0f},    // the sum −0 + 0 is +0
+        {SEED_WORD_ZERO, 7, -0.0f, 1.0f, 1, 0.0f},    // raw value 0: −0 + 0 × 1
+        {SEED_WORD_ZERO, 7, -0.0f, -1.0f, 1, -0.0f},  // −0 + 0 × −1 is −0, lo itself
+        // The clamps, spread 0 and 0.5: raised to lo, then lowered to hi, only from beyond.
+        {1, 0.0f, -0.0f, 1, 0, 0.0f},
+        {SEED_WORD_ZERO, -0.0f, -1, 0.0f, 0, -0.0f},  // s = −1: −1 × 0 × 1 + −0 is −0
+        {1, 0.0f, 0.0f, -0.0f, 0, 0.0f},
+        {1, 5, 0.0f, -0.0f, 0.5f, -0.0f},  // above hi: hi
+        {1, -5, 0.0f, -0.0f, 0.5f, 0.0f},  // below lo: lo, not above hi
+        {1, -5, -0.0f, 1, 0.5f, -0.0f},
+        {1, 5, -1, 0.0f, 0.5f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        cRandomSource source(c.seed);
+        const float got =
+            c.spread == 1 ? source.randomRealInRange(c.lo, c.hi) : source.mutateReal(c.value, c.lo, c.hi, c.spread);
+        EXPECT_TRUE(sameBits(got, c.expected))
+            << (c.spread == 1 ? "randomRealInRange" : "mutateReal") << ", seed " << c.seed << ", " << c.value << " in "
+            << c.lo << ".." << c.hi << ", spread " << c.spread << ": " << got;
+        EXPECT_TRUE(sameBits(cRandomSource(c.seed).mutateReal(c.value, c.lo, c.hi, 1),
+                             cRandomSource(c.seed).randomRealInRange(c.lo, c.hi)));
+    }
+    for (int i = 0; i < 1000; ++i) {
+        cRandomSource source(static_cast<uint32_t>(i));
+        ASSERT_TRUE(sameBits(source.randomRealInRange(0.0f, -0.0f), 0.0f)) << "seed " << i;
+        ASSERT_TRUE(sameBits(source.mutateReal(0.0f, 0.0f, -0.0f, 0.5f), 0.0f)) << "seed " << i;
+    }
+}
+
 // Bounds near ±FLT_MAX overflow the float width; the exact width stands in, so the draws stay finite.
 TEST(RandomDistributions, OverflowingWidthKeepsRealDrawsFinite) {
     EXPECT_EXACT(cRandomSource(SEED_WORD_ZERO).randomRealInRange(-FLT_MAX, FLT_MAX), -FLT_MAX);
     EXPECT_EXACT(cRandomSource(SEED_WORD_HALF).randomRealInRange(-FLT_MAX, FLT_MAX), 0.0f);
-    EXPECT_EXACT(cRandomSource(SEED_WORD_MAX).randomRealInRange(-FLT_MAX, FLT_MAX), FLT_MAX);
+    EXPECT_EXACT(cRandomSource(SEED_WORD_MAX).randomRealInRange(-FLT_MAX, FLT_MAX), std::nextafter(FLT_MAX, 0.0f));
     EXPECT_EXACT(cRandomSource(SEED_WORD_ZERO).mutateReal(5.0f, -FLT_MAX, FLT_MAX, 0.0f), 5.0f);
     cRandomSource source(77);
     for (int i = 0; i < 10000; ++i) {

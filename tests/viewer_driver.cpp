@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -25,6 +27,30 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void pause(Milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+// The hold that VANTREL_HOLD_AT_MAP_MS asks for; zero when it is unset.
+Milliseconds holdAtMap() {
+    const char* text = std::getenv("VANTREL_HOLD_AT_MAP_MS");
+    if (text == nullptr || *text == '\0') return Milliseconds(0);
+    char* end = nullptr;
+    const long milliseconds = std::strtol(text, &end, 10);
+    if (*end != '\0' || milliseconds < 0) {
+        throw std::invalid_argument(std::string("VANTREL_HOLD_AT_MAP_MS is no number of milliseconds: ") + text);
+    }
+    return Milliseconds(milliseconds);
+}
+
+// Waits up to the timeout for an event on the connection, then drops every event queued.
+void awaitEvents(Display* display, Milliseconds timeout) {
+    if (XPending(display) == 0) {
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(timeout.count()));
+    }
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+}
 
 }  // namespace
 
@@ -54,6 +80,8 @@ ViewerProcess::ViewerProcess(const std::string& environment) {
 }
 
 ViewerProcess::~ViewerProcess() {
+    // After the hold, so that its SIGCONT cannot reach another process given the same id.
+    if (release.joinable()) release.join();
     if (processId > 0 && !ended) {
         kill(processId, SIGKILL);
         waitpid(processId, nullptr, 0);
@@ -91,20 +119,33 @@ std::int64_t ViewerProcess::processorNanoseconds() const {
     return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
 
+void ViewerProcess::holdFor(Milliseconds duration) {
+    if (release.joinable()) return;
+    kill(processId, SIGSTOP);
+    release = std::thread([pid = processId, duration] {
+        pause(duration);
+        kill(pid, SIGCONT);
+    });
+}
+
 // ---------------------------------------------------------------------------
 // ViewerWindow
 // ---------------------------------------------------------------------------
 
-ViewerWindow::ViewerWindow(Milliseconds timeout) {
+ViewerWindow::ViewerWindow(ViewerProcess& program, Milliseconds timeout) {
+    const Milliseconds hold = holdAtMap();
     connection = XOpenDisplay(nullptr);
     if (connection == nullptr) {
         return;
     }
+    // Told of every window mapped on the screen, the search runs again as soon as the program's window shows.
+    const Window screen = DefaultRootWindow(connection);
+    XSelectInput(connection, screen, SubstructureNotifyMask);
     const Clock::time_point end = Clock::now() + timeout;
     while (window == 0 && Clock::now() < end) {
         Window root, parent, *children = nullptr;
         unsigned count = 0;
-        XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count);
+        XQueryTree(connection, screen, &root, &parent, &children, &count);
         for (unsigned i = 0; i < count; i++) {
             char* title = nullptr;
             XWindowAttributes attributes;
@@ -116,14 +157,29 @@ ViewerWindow::ViewerWindow(Milliseconds timeout) {
         }
         XFree(children);
         if (window == 0) {
-            pause(Milliseconds(20));
+            awaitEvents(connection, Milliseconds(20));
         }
+    }
+    XSelectInput(connection, screen, NoEventMask);
+    awaitEvents(connection, Milliseconds(0));
+    if (window != 0 && hold > Milliseconds(0)) {
+        program.holdFor(hold);
     }
     if (window != 0) {
         // There is no window manager: give the window the keyboard and put the pointer on it.
         XSetInputFocus(connection, window, RevertToPointerRoot, CurrentTime);
         XWarpPointer(connection, None, window, 0, 0, 0, 0, 320, 240);
         sync();
+    }
+    // Until the program has drawn, its window is black, and it stays black for as long as a program held up
+    // before its first frame is held: a test would take that still picture for the program's. So the first
+    // frame itself is waited for, not the mapping.
+    while (window != 0 && !firstFrame && Clock::now() < end) {
+        const Picture picture = screenshot();
+        firstFrame = centreOf(picture, YELLOW).has_value() && framedOnEverySide(picture);
+        if (!firstFrame) {
+            pause(Milliseconds(10));
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 using Milliseconds = std::chrono::milliseconds;
 
@@ -37,23 +38,33 @@ public:
     /// User plus system processor time of all its threads so far, in nanoseconds, from the process's processor-time
     /// clock; −1 when that clock cannot be read.
     std::int64_t processorNanoseconds() const;
+    /// Stops the process (SIGSTOP) now and lets it go on (SIGCONT) after the given time while the caller goes on,
+    /// as a loaded machine may stall it; only the first call holds.
+    void holdFor(Milliseconds duration);
 
 private:
     pid_t processId = -1;
     bool ended = false;
     std::string errorFile;
+    std::thread release;  // sends SIGCONT at the end of a hold
 };
 
 /// An X client connection for the test, with the program's window and the events it sends.
+///
+/// VANTREL_HOLD_AT_MAP_MS=<milliseconds> in the test's environment holds the program (holdFor()) that long the
+/// moment its window becomes viewable, as a loaded machine may hold it before its first frame.
 class ViewerWindow {
 public:
-    /// Connects to $DISPLAY and waits (up to the timeout) for the program's window to show.
-    explicit ViewerWindow(Milliseconds timeout = Milliseconds(10000));
+    /// Connects to $DISPLAY and waits (up to the timeout in all) for the program's window to show and then for
+    /// its first frame in the window's pixels; found() and drawn() say how far it came.
+    explicit ViewerWindow(ViewerProcess& program, Milliseconds timeout = Milliseconds(10000));
     ~ViewerWindow();
     ViewerWindow(const ViewerWindow&) = delete;
     ViewerWindow& operator=(const ViewerWindow&) = delete;
 
     bool found() const { return window != 0; }
+    /// Whether the window showed a frame of the scene (the ball inside the red frame) within the timeout.
+    bool drawn() const { return firstFrame; }
     Display* display() const { return connection; }
     Window id() const { return window; }
 
@@ -80,6 +91,7 @@ public:
 private:
     Display* connection = nullptr;
     Window window = 0;
+    bool firstFrame = false;
 };
 
 /// Draws frames of the figure with the scene's code in a window of the test's

@@ -2,7 +2,9 @@
 // events through XTest, real screenshots compared pixel for pixel with frames that the
 // scene's code draws in a window beside it.
 //
-// VANTREL_WINDOW_PNG=<file> makes PausesAndResumes save its first paused frame there.
+// VANTREL_WINDOW_PNG=<file> makes PausesAndResumes save its first paused frame there, and
+// VANTREL_HOLD_AT_MAP_MS=<milliseconds> holds the program that long (SIGSTOP) the moment its
+// window becomes viewable, as a loaded machine may (viewer_driver.h).
 
 // GoogleTest comes before the X headers, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
@@ -44,8 +46,9 @@ protected:
 
     void SetUp() override {
         program = std::make_unique<ViewerProcess>();
-        window = std::make_unique<ViewerWindow>();
+        window = std::make_unique<ViewerWindow>(*program);
         ASSERT_TRUE(window->found()) << "no window; the program said: " << program->errorOutput();
+        ASSERT_TRUE(window->drawn()) << "the window showed no frame; the program said: " << program->errorOutput();
     }
 
     // Waits for the picture to stand still and returns the number of frames drawn before

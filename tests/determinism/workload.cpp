@@ -7,6 +7,7 @@
 // build (make test), and must give it in every build of the determinism matrix (make test-determinism).
 #include "workload.h"
 
+#include "geometry/quaternion.h"
 #include "geometry/vectortransformation.h"
 #include "random/randomsource.h"
 
@@ -41,6 +42,7 @@ public:
     void add(const cVector2& v) { add(v.x()), add(v.y()); }
     void add(const cVector3& v) { add(v.x()), add(v.y()), add(v.z()); }
     void add(const cAxisAngle& r) { add(r.angle()), add(r.axis()); }
+    void add(const cQuaternion& q) { add(q.w()), add(q.x()), add(q.y()), add(q.z()); }
     void add(const cMatrix2& a) {
         for (const auto& row : a.m)
             for (float cell : row) add(cell);
@@ -266,6 +268,77 @@ uint64_t unnormalisedAxisRotations() {
     return h.result();
 }
 
+// The quaternion layer over random rotations of every magnitude (zero, below and above the zero rule, unit, huge)
+// and its degenerate inputs: products, rotating vectors, normalising, inverses, axis-angle both ways, slerp and nlerp
+// (opposite, equal and zero inputs, t outside [0, 1]), matrices both ways (half turns, scaled, mirrored, singular),
+// Euler angles in the six orders (at gimbal lock too), and decompositions, refused ones included. 2000 rounds.
+uint64_t quaternions() {
+    cRandomSource::shared().setSeed(1);
+    cRandomSource g(6007u);
+    cHash h;
+    const cEulerOrder orders[] = {cEulerOrder::xyz, cEulerOrder::xzy, cEulerOrder::yxz,
+                                  cEulerOrder::yzx, cEulerOrder::zxy, cEulerOrder::zyx};
+    const float magnitudes[] = {1.0f, 0.0f, 9e-6f, 1.1e-5f, 0.3f, 40.0f, 1e30f, 3e38f};
+    const float halfPi = 1.57079637f;
+    for (int i = 0; i < 2000; ++i) {
+        const float size = magnitudes[i % 8];
+        // Drawn one statement at a time (the order of a call's arguments is the compiler's choice), and through
+        // randomRealInRange, which is out of line: clang's SLP vectoriser for WebAssembly SIMD (emscripten 3.1.6, at
+        // -O2 -msimd128) miscompiles four inline randomSignedUnitReal() draws into an array, giving the first a
+        // wrong value.
+        float c[4];
+        for (float& component : c) component = g.randomRealInRange(-1.0f, 1.0f);
+        const cQuaternion a(size * c[0], size * c[1], size * c[2], size * c[3]);
+        const float turnAngle = g.randomRealInRange(-7.0f, 7.0f);
+        const cVector3 turnAxis = randomPoint(g, 2.0f);
+        const cQuaternion b =
+            i % 5 == 0 ? cQuaternion(-a.w(), -a.x(), -a.y(), -a.z()) : cQuaternion(cAxisAngle(turnAngle, turnAxis));
+        const float t = i % 7 == 0 ? g.randomRealInRange(-2.0f, 3.0f) : g.randomUnitReal();
+        const cVector3 v = randomPoint(g, 50.0f);
+        h.add(a * b), h.add(b * a), h.add(a % b), h.add(a * v), h.add(b * v);
+        h.add(a.magnitude()), h.add(a.normalized()), h.add(a.inverse()), h.add(a.conjugate());
+        h.add(a.axisAngle()), h.add(cQuaternion(a.axisAngle())), h.add(b.axisAngle());
+        h.add(slerp(a, b, t)), h.add(nlerp(a, b, t)), h.add(slerp(b, a, t)), h.add(slerp(a, a, t));
+        const cMatrix3 ra = cMatrix3::rotation(a), rb = cMatrix3::rotation(b);
+        h.add(ra), h.add(cQuaternion::fromMatrix(ra)), h.add(cQuaternion::fromMatrix(rb));
+        h.add(cQuaternion::fromMatrix(rb * cMatrix3::scaling(2.0f, -0.5f, 3.0f)));
+        const cEulerOrder order = orders[i % 6];
+        const float e3[3] = {g.randomRealInRange(-3.1f, 3.1f), g.randomRealInRange(-1.5f, 1.5f),
+                             g.randomRealInRange(-3.1f, 3.1f)};
+        cVector3 angles(e3[0], e3[1], e3[2]);
+        if (i % 4 == 0) angles = cVector3(angles.x(), i % 8 == 0 ? halfPi : -halfPi, angles.z());
+        h.add(a.euler(order)), h.add(b.euler(order));
+        const cQuaternion e = cQuaternion::fromEuler(angles, order);
+        h.add(e), h.add(e.euler(order));
+        for (const cEulerOrder other : orders)
+            h.add(cQuaternion::fromEuler(cVector3(angles.y(), angles.y(), 0.0f), other).euler(other));
+        const float s3[3] = {g.randomRealInRange(0.1f, 5.0f), g.randomRealInRange(0.1f, 5.0f),
+                             g.randomRealInRange(0.1f, 5.0f)};
+        const cVector3 s(s3[0] * (i % 3 == 0 ? -1.0f : 1.0f), s3[1], s3[2]);
+        const cMatrix3 m = cMatrix3::translation(v) * rb * cMatrix3::scaling(s.x(), s.y(), s.z());
+        cVector3 translation, scale;
+        cQuaternion rotation;
+        h.add(m.decompose(translation, rotation, scale));
+        h.add(translation), h.add(rotation), h.add(scale);
+    }
+    // Fixed degenerate inputs: half turns about each axis, singular and refused matrices.
+    for (const cVector3& axis : {cVector3(1, 0, 0), cVector3(0, 1, 0), cVector3(0, 0, 1), cVector3(1, 1, 1)}) {
+        const cMatrix3 halfTurn = cMatrix3::rotation(cAxisAngle(3.14159265f, axis));
+        h.add(cQuaternion::fromMatrix(halfTurn)), h.add(cQuaternion::fromMatrix(halfTurn).axisAngle());
+    }
+    cMatrix3 sheared, projective;
+    sheared.m[0][1] = 1e-3f;
+    projective.m[3][2] = -1.0f;
+    for (const cMatrix3& m : {cMatrix3::scaling(0.0f), cMatrix3::scaling(1.0f, 0.0f, 1.0f), sheared, projective,
+                              cMatrix3::scaling(1.0f, -1.0f, 1.0f), cMatrix3::scaling(1e-7f)}) {
+        cVector3 translation, scale;
+        cQuaternion rotation(0.0f, 0.0f, 0.0f, 0.0f);
+        h.add(m.decompose(translation, rotation, scale));
+        h.add(translation), h.add(rotation), h.add(scale), h.add(cQuaternion::fromMatrix(m));
+    }
+    return h.result();
+}
+
 // Planar rotations over many angles, small and large, of both signs: the matrices, with a scale and about a
 // centre, and vectors of both dimensions turned by an angle and by a planar cAxisAngle. 3000 rounds.
 uint64_t planarRotations() {
@@ -430,9 +503,10 @@ uint64_t arrayOperations() {
 
 const std::vector<DeterminismSection>& determinismSections() {
     static const std::vector<DeterminismSection> sections = {
-        {"EveryOperation", 0xe83834c06d8f4705ull, everyOperation},
+        {"EveryOperation", 0xdda7c92c4f4636a4ull, everyOperation},
         {"BeyondTheBasics", 0xdf5df241868323c5ull, beyondTheBasics},
         {"UnnormalisedAxisRotations", 0x72ffc897904761caull, unnormalisedAxisRotations},
+        {"Quaternions", 0x6ff93e6808ca7c39ull, quaternions},
         {"PlanarRotations", 0xf2bc407cec07424full, planarRotations},
         {"RigidInverses", 0x5912a81669f7b1ebull, rigidInverses},
         {"ArrayOperations", 0xfb272f096b11f010ull, arrayOperations, arrayRounds<SingleOperations>},

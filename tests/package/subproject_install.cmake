@@ -1,0 +1,28 @@
+# Installs the build BUILD of the consumer with vantrel as its subdirectory into PREFIX: the libraries and the
+# documents, which the build itself did not make (it ran without gzip) and the install makes.
+# Arguments (-D): BUILD, PREFIX.
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${ARGN} failed (${status}):\n${out}${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+if(EXISTS ${BUILD}/vantrel/changelog.gz)
+  message(FATAL_ERROR "the build of the project made vantrel's ${BUILD}/vantrel/changelog.gz")
+endif()
+file(REMOVE_RECURSE ${PREFIX})
+run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX})
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
+message(STATUS "installed:\n${installed}")
+foreach(file include/vantrel/geometry/vectortransformation.h share/doc/vantrel/copyright
+        share/doc/vantrel/changelog.gz)
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "the install lacks ${file}")
+  endif()
+endforeach()
+run(gzip -d -c ${PREFIX}/share/doc/vantrel/changelog.gz)
+if(NOT out MATCHES "^vantrel \\([0-9.]+\\) unstable; urgency=medium\n")
+  message(FATAL_ERROR "share/doc/vantrel/changelog.gz is no Debian changelog of vantrel:\n${out}")
+endif()
