@@ -61,7 +61,7 @@ ARCH     = $(shell dpkg --print-architecture)
 # What `make bench-compare` compares the working tree with (a commit, required), in how many alternating rounds, and
 # which rows (a --benchmark_filter; all by default).
 BASE         ?=
-ROUNDS       ?= 5
+ROUNDS       ?= 11
 BENCH_FILTER ?=
 
 # Seconds that `make fuzz` gives each fuzz target.
@@ -114,7 +114,7 @@ help:
 	@echo "make fuzz              each fuzz target for FUZZ_SECONDS (60) from its seeds (build-fuzz/)"
 	@echo "make bench             the libraries beside GLM and <random>, with the table of ratios"
 	@echo "make bench-build       build the benchmarks without running them"
-	@echo "make bench-compare     BASE=<commit>: its benchmarks beside the working tree's, each row's change (ROUNDS=5)"
+	@echo "make bench-compare     BASE=<commit>: its benchmarks beside the working tree's, each row's change (ROUNDS=11)"
 	@echo "make bench-viewer      the program's frames and processor time under a private Xvfb"
 	@echo "make statistics        the generator's words beside minstd_rand's and mt19937's through dieharder and ent"
 	@echo "make docs              the API reference from the public headers, in build-docs/html/index.html"
@@ -167,7 +167,8 @@ bench: bench-build
 	build/bench/vantrel_bench $(BENCH_ARGS)
 
 # The benchmarks at BASE (built in a worktree in build-compare/) and at the working tree in alternating rounds, each
-# row's change printed by Google Benchmark's compare.py, rows more than 5% slower marked (and the status 1).
+# row's change printed by Google Benchmark's compare.py; rows more than 5% slower after the drift of the reference
+# rows (GLM, <random>, memcpy), consistently over the rounds, marked (and the status 1). CPU=<n> pins both programs.
 bench-compare:
 	@if [ -z "$(BASE)" ]; then echo "make bench-compare: name the commit to compare with: make bench-compare BASE=HEAD~1" >&2; exit 2; fi
 	$(call build-preset,default,$(BENCH_COMPARE_PACKAGES),vantrel_bench)

@@ -6,6 +6,7 @@
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -55,6 +56,29 @@ void overPoints(benchmark::State& state, Points& p, Body body) {
     }
 }
 
+using vectortransformation_detail::ArrayForm;
+
+// A contender that runs body with the array operations forced into form, the automatic choice restored after it;
+// where the build or processor lacks the form, the row says so and times nothing.
+template <class Body>
+Contender inForm(ArrayForm form, const char* name, const std::function<Points&()>& get, Body body) {
+    return floor(name, [form, get, body](benchmark::State& s) {
+        if (!vectortransformation_detail::useArrayForm(form)) {
+            s.SkipWithError("the form is not in this build or processor");
+            return;
+        }
+        overPoints(s, get(), body);
+        vectortransformation_detail::useArrayForm(ArrayForm::automatic);
+    });
+}
+
+// The glm loop, then each form of ours as a floor contender: the fastest of them is the floor of the operation.
+template <class Body>
+std::vector<Contender> withForms(const Contender& glm, const std::function<Points&()>& get, Body body) {
+    return {glm, inForm(ArrayForm::sse2, "the SSE2 form", get, body),
+            inForm(ArrayForm::avx2, "the AVX2 form", get, body)};
+}
+
 void registerArrays(size_t n) {
     // The points of this size, made on first use so that only the sizes that run take memory.
     auto points = std::make_shared<std::unique_ptr<Points>>();
@@ -64,20 +88,20 @@ void registerArrays(size_t n) {
     };
     const std::string size = std::to_string(n);
     const auto items = static_cast<int64_t>(n);
+    const auto transform3 = [](Points& p) {
+        transformPoints(transforms().m3, p.p3.data(), p.out3.data(), p.p3.size());
+    };
     compare("transformPoints cMatrix3 " + size, 0.9, items,
-            {"vantrel",
-             [get](benchmark::State& s) {
-                 overPoints(s, get(), [](Points& p) {
-                     transformPoints(transforms().m3, p.p3.data(), p.out3.data(), p.p3.size());
-                 });
-             }},
-            {{"glm loop mat4 * vec4(p, 1)", [get](benchmark::State& s) {
-                  overPoints(s, get(), [](Points& p) {
-                      const glm::mat4 m = transforms().glm3;
-                      for (size_t i = 0; i < p.glmP3.size(); ++i)
-                          p.glmOut3[i] = glm::vec3(m * glm::vec4(p.glmP3[i], 1));
-                  });
-              }}});
+            {"vantrel", [get, transform3](benchmark::State& s) { overPoints(s, get(), transform3); }},
+            withForms({"glm loop mat4 * vec4(p, 1)",
+                       [get](benchmark::State& s) {
+                           overPoints(s, get(), [](Points& p) {
+                               const glm::mat4 m = transforms().glm3;
+                               for (size_t i = 0; i < p.glmP3.size(); ++i)
+                                   p.glmOut3[i] = glm::vec3(m * glm::vec4(p.glmP3[i], 1));
+                           });
+                       }},
+                      get, transform3));
     compare("transformPoints cMatrix2 " + size, 0.9, items,
             {"vantrel",
              [get](benchmark::State& s) {
@@ -93,16 +117,16 @@ void registerArrays(size_t n) {
                   });
               }}});
     // In place on both sides; after the first iteration the vectors are of unit length, on both sides alike.
+    const auto normalize3 = [](Points& p) { normalizeEach(p.p3.data(), p.p3.size()); };
     compare("normalizeEach cVector3 " + size, 0.85, items,
-            {"vantrel",
-             [get](benchmark::State& s) {
-                 overPoints(s, get(), [](Points& p) { normalizeEach(p.p3.data(), p.p3.size()); });
-             }},
-            {{"glm loop normalize", [get](benchmark::State& s) {
-                  overPoints(s, get(), [](Points& p) {
-                      for (glm::vec3& v : p.glmP3) v = glm::normalize(v);
-                  });
-              }}});
+            {"vantrel", [get, normalize3](benchmark::State& s) { overPoints(s, get(), normalize3); }},
+            withForms({"glm loop normalize",
+                       [get](benchmark::State& s) {
+                           overPoints(s, get(), [](Points& p) {
+                               for (glm::vec3& v : p.glmP3) v = glm::normalize(v);
+                           });
+                       }},
+                      get, normalize3));
     compare("normalizeEach cVector2 " + size, 0.85, items,
             {"vantrel",
              [get](benchmark::State& s) {

@@ -23,6 +23,7 @@ void registerRandomBenchmarks();
 void registerVectorBenchmarks();
 void registerMatrixBenchmarks();
 void registerArrayBenchmarks();
+void registerLoopBenchmarks();
 void registerQuaternionBenchmarks();
 void registerCameraBenchmarks();
 

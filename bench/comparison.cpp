@@ -10,8 +10,10 @@ struct Comparison {
     std::string operation;
     double target;
     int64_t itemsPerIteration;
+    double bytesPerIteration;
     std::string ours;
     std::vector<std::string> peers;
+    std::vector<double> targets;
 };
 
 std::vector<Comparison>& comparisons() {
@@ -52,15 +54,21 @@ public:
         for (const Comparison& c : comparisons()) {
             double ours = 0;
             if (!timeOf(c.operation + "/" + c.ours, ours)) continue;
-            for (const std::string& peer : c.peers) {
+            for (size_t p = 0; p < c.peers.size(); ++p) {
+                const std::string& peer = c.peers[p];
+                const double target = c.targets[p];
                 double theirs = 0;
                 if (!timeOf(c.operation + "/" + peer, theirs)) continue;
                 const double ratio = ours / theirs;
-                const bool met = ratio <= c.target;
+                const bool met = ratio <= target;
                 missed += met ? 0 : 1;
-                std::printf("%-34s %-40s %10.3f %10.3f %7.3f %7.2f%s\n", c.operation.c_str(), peer.c_str(),
-                            ours / c.itemsPerIteration, theirs / c.itemsPerIteration, ratio, c.target,
+                std::printf("%-34s %-40s %10.3f %10.3f %7.3f %7.2f%s", c.operation.c_str(), peer.c_str(),
+                            ours / c.itemsPerIteration, theirs / c.itemsPerIteration, ratio, target,
                             met ? "" : "  MISSED");
+                // Bytes per nanosecond are GB/s.
+                if (c.bytesPerIteration > 0)
+                    std::printf("  %.2f / %.2f GB/s", c.bytesPerIteration / ours, c.bytesPerIteration / theirs);
+                std::printf("\n");
             }
         }
         std::printf("%d ratio(s) above target\n", missed);
@@ -87,12 +95,13 @@ private:
 }  // namespace
 
 void compare(const std::string& operation, double target, int64_t itemsPerIteration, const Contender& ours,
-             const std::vector<Contender>& peers) {
-    Comparison c{operation, target, itemsPerIteration, ours.name, {}};
+             const std::vector<Contender>& peers, double bytesPerIteration) {
+    Comparison c{operation, target, itemsPerIteration, bytesPerIteration, ours.name, {}, {}};
     benchmark::RegisterBenchmark((operation + "/" + ours.name).c_str(), ours.run);
     for (const Contender& peer : peers) {
         benchmark::RegisterBenchmark((operation + "/" + peer.name).c_str(), peer.run);
         c.peers.push_back(peer.name);
+        c.targets.push_back(peer.target > 0 ? peer.target : target);
     }
     comparisons().push_back(c);
 }

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     registerVectorBenchmarks();
     registerMatrixBenchmarks();
     registerArrayBenchmarks();
+    registerLoopBenchmarks();
     registerQuaternionBenchmarks();
     registerCameraBenchmarks();
     return runComparisons(argc, argv);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "floors.h"
 #include "geometry/vectortransformation.h"
 #include "same_points.h"
 
@@ -66,15 +67,45 @@ void registerMatrixBenchmarks() {
     compare(
         "cMatrix3 product", 1.25, kProducts,
         {"vantrel", [&](benchmark::State& s) { storeEach(s, kProducts, [&](size_t i) { return d.a3[i] * d.b3[i]; }); }},
-        {{"glm::mat4 product",
-          [&](benchmark::State& s) { storeEach(s, kProducts, [&](size_t i) { return d.glmA3[i] * d.glmB3[i]; }); }}});
+        {
+            {"glm::mat4 product",
+             [&](benchmark::State& s) { storeEach(s, kProducts, [&](size_t i) { return d.glmA3[i] * d.glmB3[i]; }); }},
+#if VANTREL_USE_SSE2
+                floor("SSE2 rows, two cells a register",
+                      [&](benchmark::State& s) {
+                          storeEach(s, kProducts, [&](size_t i) {
+                              return vectortransformation_detail::productSse2(d.a3[i], d.b3[i]);
+                          });
+                      }),
+#endif
+                floor("plain loops", [&](benchmark::State& s) {
+                    storeEach(s, kProducts,
+                              [&](size_t i) { return vectortransformation_detail::productPortable(d.a3[i], d.b3[i]); });
+                })
+        });
     compare("cMatrix3 * point", 1.25, kTransforms,
             {"vantrel",
              [&](benchmark::State& s) { storeEach(s, kTransforms, [&](size_t i) { return d.a3[i] * d.p3[i]; }); }},
-            {{"glm::mat4 * vec4(p, 1)", [&](benchmark::State& s) {
-                  storeEach(s, kTransforms,
-                            [&](size_t i) { return glm::vec3(d.glmA3[i] * glm::vec4(d.glmP3[i], 1.0f)); });
-              }}});
+            {
+                {"glm::mat4 * vec4(p, 1)",
+                 [&](benchmark::State& s) {
+                     storeEach(s, kTransforms,
+                               [&](size_t i) { return glm::vec3(d.glmA3[i] * glm::vec4(d.glmP3[i], 1.0f)); });
+                 }},
+#if VANTREL_USE_SSE2
+                    floor("SSE2 row pairs",
+                          [&](benchmark::State& s) {
+                              storeEach(s, kTransforms, [&](size_t i) {
+                                  return vectortransformation_detail::transformSse2(d.a3[i], d.p3[i]);
+                              });
+                          }),
+#endif
+                    floor("plain arithmetic", [&](benchmark::State& s) {
+                        storeEach(s, kTransforms, [&](size_t i) {
+                            return vectortransformation_detail::transformPortable(d.a3[i], d.p3[i]);
+                        });
+                    })
+            });
     compare(
         "cMatrix2 product", 1.25, kProducts,
         {"vantrel", [&](benchmark::State& s) { storeEach(s, kProducts, [&](size_t i) { return d.a2[i] * d.b2[i]; }); }},

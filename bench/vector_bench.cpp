@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "floors.h"
 #include "geometry/vectortransformation.h"
 
 namespace {
@@ -57,6 +58,18 @@ void compareNormalizing(const std::string& name, const std::vector<Vector>& ours
                         const std::vector<GlmVector>& theirs) {
     const Vector* vectors = ours.data();
     const GlmVector* glmVectors = theirs.data();
+    std::vector<Contender> peers = {{"glm::normalize", [glmVectors](benchmark::State& s) {
+                                         overPairs(s, [&](size_t i) { return glm::normalize(glmVectors[i]); });
+                                     }}};
+#if VANTREL_USE_SSE2
+    peers.push_back(floor("sqrtsd, one test, divps", [vectors](benchmark::State& s) {
+        overPairs(s, [&](size_t i) {
+            Vector v = vectors[i];
+            floors::normalize(v);
+            return v;
+        });
+    }));
+#endif
     compare(name + " normalize", 1.0, kPairs,
             {"vantrel",
              [vectors](benchmark::State& s) {
@@ -65,9 +78,7 @@ void compareNormalizing(const std::string& name, const std::vector<Vector>& ours
                      return v.normalize();
                  });
              }},
-            {{"glm::normalize", [glmVectors](benchmark::State& s) {
-                  overPairs(s, [&](size_t i) { return glm::normalize(glmVectors[i]); });
-              }}});
+            peers);
     compare(name + " setMagnitude(2.5)", 1.0, kPairs,
             {"vantrel",
              [vectors](benchmark::State& s) {
@@ -90,10 +101,22 @@ void registerVectorBenchmarks() {
             {"vantrel", [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return d.a[i] % d.b[i]; }); }},
             {{"glm::dot",
               [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return glm::dot(d.glmA[i], d.glmB[i]); }); }}});
-    compare("cVector3 cross (*)", 1.0, kPairs,
-            {"vantrel", [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return d.a[i] * d.b[i]; }); }},
-            {{"glm::cross",
-              [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return glm::cross(d.glmA[i], d.glmB[i]); }); }}});
+    compare(
+        "cVector3 cross (*)", 1.0, kPairs,
+        {"vantrel", [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return d.a[i] * d.b[i]; }); }}, {
+            {"glm::cross",
+             [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return glm::cross(d.glmA[i], d.glmB[i]); }); }},
+#if VANTREL_USE_SSE2
+                floor("SSE2 pairs as they lie",
+                      [&](benchmark::State& s) {
+                          overPairs(s,
+                                    [&](size_t i) { return vectortransformation_detail::crossSse2(d.a[i], d.b[i]); });
+                      }),
+#endif
+                floor("plain arithmetic", [&](benchmark::State& s) {
+                    overPairs(s, [&](size_t i) { return vectortransformation_detail::crossPortable(d.a[i], d.b[i]); });
+                })
+        });
     compare("cVector3 magnitude", 1.0, kPairs,
             {"vantrel", [&](benchmark::State& s) { overPairs(s, [&](size_t i) { return d.a[i].magnitude(); }); }},
             {{"glm::length",

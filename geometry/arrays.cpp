@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
 // The AVX2 forms of the array operations, chosen at run time, where the compiler can build them for AVX2 alone.
 #if VANTREL_USE_SSE2 && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VANTREL_HAVE_AVX2_FORM 1
+#include <cpuid.h>
 #include <immintrin.h>
 #else
 #define VANTREL_HAVE_AVX2_FORM 0
@@ -25,10 +27,49 @@ namespace {
 
 using vectortransformation_detail::ArrayForm;
 
+#if VANTREL_HAVE_AVX2_FORM
+bool runsAvx2() {
+    __builtin_cpu_init();  // safe even before the run-time library has set up its processor data
+    return __builtin_cpu_supports("avx2");
+}
+
+// Processors whose vector units are 128 bits wide run each 256-bit instruction as two halves, so that the AVX2 forms
+// are no faster than the SSE2 ones there (measured on a first-generation EPYC, family 0x17 model 1: transformPoints
+// in the AVX2 form no faster than in SSE2), and the SSE2 forms are taken: AMD's family 0x15 (the last of which have
+// AVX2) and family 0x17 before model 0x30 (Zen and Zen+; Zen 2, from model 0x30, has 256-bit units), and Hygon's
+// family 0x18, built on Zen. Every processor with AVX2 and 256-bit units takes the AVX2 forms.
+bool halfWidthVectorUnits() {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return false;
+    const bool amd = ebx == 0x68747541u && edx == 0x69746e65u && ecx == 0x444d4163u;    // "AuthenticAMD"
+    const bool hygon = ebx == 0x6f677948u && edx == 0x6e65476eu && ecx == 0x656e6975u;  // "HygonGenuine"
+    if ((!amd && !hygon) || __get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+    const unsigned baseFamily = (eax >> 8) & 0xfu;
+    const unsigned family = baseFamily + (baseFamily == 0xfu ? (eax >> 20) & 0xffu : 0u);
+    const unsigned model = ((eax >> 4) & 0xfu) | (baseFamily == 0xfu ? ((eax >> 16) & 0xfu) << 4 : 0u);
+    return amd ? family == 0x15u || (family == 0x17u && model < 0x30u) : family == 0x18u;
+}
+
+// Streaming stores pay on some processors and cost on others, as measured: on an AMD EPYC of family 0x19 (Zen 3,
+// under KVM) an out-of-place transformPoints of 2·10^7 points took 34.7 ms with them and 29.2 ms without
+// (prefetching in both), while on a Xeon streaming stores with prefetching took the same operation from 2.41 to 1.63
+// times memcpy of its bytes. So Intel's processors take them and the others do not.
+bool streamingStoresPay() {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return false;
+    return ebx == 0x756e6547u && edx == 0x49656e69u && ecx == 0x6c65746eu;  // "GenuineIntel"
+}
+
+std::atomic<bool>& streamingStores() {
+    static std::atomic<bool> stream(streamingStoresPay());
+    return stream;
+}
+#endif
+
+// The form that runs fastest on this processor, among those this build has.
 ArrayForm fastestForm() {
 #if VANTREL_HAVE_AVX2_FORM
-    __builtin_cpu_init();  // safe even before the run-time library has set up its processor data
-    if (__builtin_cpu_supports("avx2")) return ArrayForm::avx2;
+    if (runsAvx2() && !halfWidthVectorUnits()) return ArrayForm::avx2;
 #endif
     return VANTREL_USE_SSE2 ? ArrayForm::sse2 : ArrayForm::portable;
 }
@@ -271,17 +312,71 @@ VANTREL_AVX2 void transformPointsAvx2(const cMatrix2& m, const cVector2* in, cVe
     transformPointsSse2(m, in + i, out + i, count - i);
 }
 
-VANTREL_AVX2 void transformPointsAvx2(const cMatrix3& m, const cVector3* in, cVector3* out, std::size_t count) {
+// Arrays whose elements, in and out together, take more than this many bytes leave the last-level cache, and take the
+// paths that overlap the arithmetic with the memory traffic: prefetching ahead, and, out of place, streaming
+// (non-temporal) stores, which write the results to memory without first reading their lines into the cache. The
+// last-level caches of the processors these forms are tuned for hold 8 to 32 MB for a core; smaller arrays keep the
+// in-cache paths, which the streaming stores would slow down where the results are read again soon. A fixed size,
+// as what the system reports is not always the cache's (a virtual machine here reports 256 MB for a 32 MB cache).
+constexpr std::size_t kLargeArrayBytes = std::size_t(32) << 20;
+// How far ahead the large paths prefetch their input.
+constexpr std::size_t kPrefetchBytes = 4096;
+
+// Four transformed points, as three stores of four floats to out (streaming where stream is set: out is then 16-byte
+// aligned).
+template <bool stream>
+VANTREL_AVX2 void storeFour(const Planar3& p, cVector3* out) {
+    if (stream) {
+        float* f = floatsOf(out);
+        const __m128 x0x2y0y2 = _mm_shuffle_ps(p.x, p.y, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 y1y3z1z3 = _mm_shuffle_ps(p.y, p.z, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 z0z2x1x3 = _mm_shuffle_ps(p.z, p.x, _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_stream_ps(f, _mm_shuffle_ps(x0x2y0y2, z0z2x1x3, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_stream_ps(f + 4, _mm_shuffle_ps(y1y3z1z3, x0x2y0y2, _MM_SHUFFLE(3, 1, 2, 0)));
+        _mm_stream_ps(f + 8, _mm_shuffle_ps(z0z2x1x3, y1y3z1z3, _MM_SHUFFLE(3, 1, 3, 1)));
+    } else {
+        storePlanar(p, out);
+    }
+}
+
+// The blocks of four points from i on, while whole ones remain; returns where they end.
+template <bool prefetch, bool stream>
+VANTREL_AVX2 std::size_t transformBlocksAvx2(const cMatrix3& m, const cVector3* in, cVector3* out, std::size_t i,
+                                             std::size_t count) {
     const __m256d m00 = wideCell(m, 0, 0), m01 = wideCell(m, 0, 1), m02 = wideCell(m, 0, 2), m03 = wideCell(m, 0, 3);
     const __m256d m10 = wideCell(m, 1, 0), m11 = wideCell(m, 1, 1), m12 = wideCell(m, 1, 2), m13 = wideCell(m, 1, 3);
     const __m256d m20 = wideCell(m, 2, 0), m21 = wideCell(m, 2, 1), m22 = wideCell(m, 2, 2), m23 = wideCell(m, 2, 3);
-    std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
+        if (prefetch) _mm_prefetch(reinterpret_cast<const char*>(in + i) + kPrefetchBytes, _MM_HINT_T0);
         const Planar3 p = loadPlanar(in + i);
         const __m256d x = widen(p.x), y = widen(p.y), z = widen(p.z);
-        storePlanar({transformRow(x, y, z, m00, m01, m02, m03), transformRow(x, y, z, m10, m11, m12, m13),
-                     transformRow(x, y, z, m20, m21, m22, m23)},
-                    out + i);
+        storeFour<stream>({transformRow(x, y, z, m00, m01, m02, m03), transformRow(x, y, z, m10, m11, m12, m13),
+                           transformRow(x, y, z, m20, m21, m22, m23)},
+                          out + i);
+    }
+    return i;
+}
+
+VANTREL_AVX2 void transformPointsAvx2(const cMatrix3& m, const cVector3* in, cVector3* out, std::size_t count) {
+    std::size_t i = 0;
+    const bool large = count > kLargeArrayBytes / (in == out ? 1 : 2) / sizeof(cVector3);
+    if (!large) {
+        i = transformBlocksAvx2<false, false>(m, in, out, i, count);
+    } else if (in == out) {
+        i = transformBlocksAvx2<true, false>(m, in, out, i, count);
+    } else {
+        // The points one by one until out is 16-byte aligned, as streaming stores need: at most three of them, as a
+        // point takes 12 bytes, unless out is not aligned to its floats.
+        const cMatrix3 copy = m;
+        for (; i < 3 && (reinterpret_cast<std::uintptr_t>(out + i) & 15u) != 0; ++i)
+            out[i] = vectortransformation_detail::transformSse2(copy, in[i]);
+        if (streamingStores().load(std::memory_order_relaxed) &&
+            (reinterpret_cast<std::uintptr_t>(out + i) & 15u) == 0) {
+            i = transformBlocksAvx2<true, true>(m, in, out, i, count);
+            _mm_sfence();  // the streamed results reach memory before any later store
+        } else {
+            i = transformBlocksAvx2<true, false>(m, in, out, i, count);
+        }
     }
     _mm256_zeroupper();
     transformPointsSse2(m, in + i, out + i, count - i);
@@ -336,9 +431,14 @@ VANTREL_AVX2 void normalizeEachAvx2(cVector2* v, std::size_t count) {
     normalizeEachSse2(v + i, count - i);
 }
 
-VANTREL_AVX2 void normalizeEachAvx2(cVector3* v, std::size_t count) {
-    std::size_t i = 0;
+// The blocks of eight vectors from i on, while whole ones remain; returns where they end.
+template <bool prefetch>
+VANTREL_AVX2 std::size_t normalizeBlocksAvx2(cVector3* v, std::size_t i, std::size_t count) {
     for (; i + 8 <= count; i += 8) {
+        if (prefetch) {
+            _mm_prefetch(reinterpret_cast<const char*>(v + i) + kPrefetchBytes, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(v + i) + kPrefetchBytes + 64, _MM_HINT_T0);
+        }
         const Planar3 first = loadPlanar(v + i), second = loadPlanar(v + i + 4);
         const __m256 l = lengthsFromSums(squares(first.x, first.y, first.z), squares(second.x, second.y, second.z));
         if (anyInfinite(l)) {
@@ -352,6 +452,14 @@ VANTREL_AVX2 void normalizeEachAvx2(cVector3* v, std::size_t count) {
         storePlanar({_mm256_castps256_ps128(x), _mm256_castps256_ps128(y), _mm256_castps256_ps128(z)}, v + i);
         storePlanar({_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1), _mm256_extractf128_ps(z, 1)}, v + i + 4);
     }
+    return i;
+}
+
+// In place, so without streaming stores (they made the in-place form slower where they were tried): prefetching
+// alone for arrays that leave the last-level cache.
+VANTREL_AVX2 void normalizeEachAvx2(cVector3* v, std::size_t count) {
+    const std::size_t i = count > kLargeArrayBytes / sizeof(cVector3) ? normalizeBlocksAvx2<true>(v, 0, count)
+                                                                      : normalizeBlocksAvx2<false>(v, 0, count);
     _mm256_zeroupper();
     normalizeEachSse2(v + i, count - i);
 }
@@ -364,11 +472,27 @@ namespace vectortransformation_detail {
 bool useArrayForm(ArrayForm form) {
     const ArrayForm fastest = fastestForm();
     if (form == ArrayForm::automatic) form = fastest;
+#if VANTREL_HAVE_AVX2_FORM
+    const bool avx2 = runsAvx2();
+#else
+    const bool avx2 = false;
+#endif
     const bool available = form == ArrayForm::portable || (form == ArrayForm::sse2 && VANTREL_USE_SSE2) ||
-                           (form == ArrayForm::avx2 && fastest == ArrayForm::avx2);
+                           (form == ArrayForm::avx2 && avx2);
     if (available) chosenForm().store(form, std::memory_order_relaxed);
     return available;
 }
+
+void useStreamingStores(StreamingStores choice) {
+#if VANTREL_HAVE_AVX2_FORM
+    const bool stream = choice == StreamingStores::automatic ? streamingStoresPay() : choice == StreamingStores::always;
+    streamingStores().store(stream, std::memory_order_relaxed);
+#else
+    (void)choice;
+#endif
+}
+
+ArrayForm arrayFormInUse() { return chosenForm().load(std::memory_order_relaxed); }
 
 }  // namespace vectortransformation_detail
 

@@ -19,6 +19,7 @@
 namespace {
 
 using vectortransformation_detail::ArrayForm;
+using vectortransformation_detail::arrayFormInUse;
 using vectortransformation_detail::useArrayForm;
 
 const float INF = std::numeric_limits<float>::infinity();
@@ -120,16 +121,31 @@ bool buildHasForm(ArrayForm form) {
 class ArrayForms : public ::testing::TestWithParam<ArrayForm> {
 protected:
     void SetUp() override {
+        const ArrayForm before = arrayFormInUse();
         const bool taken = useArrayForm(GetParam());
         if (buildHasForm(GetParam())) {
             ASSERT_TRUE(taken) << formName({GetParam(), 0}) << " is in this build and processor but was refused";
+            // Forcing must take effect, or every instance of these tests tests the same form.
+            ASSERT_EQ(arrayFormInUse(), GetParam()) << formName({GetParam(), 0}) << " was taken but is not in use";
         } else {
             ASSERT_FALSE(taken) << formName({GetParam(), 0}) << " is not in this build or processor but was taken";
+            ASSERT_EQ(arrayFormInUse(), before) << "a refused form changed the form in use";
             GTEST_SKIP() << formName({GetParam(), 0}) << " is not in this build or processor";
         }
     }
     void TearDown() override { useArrayForm(ArrayForm::automatic); }
 };
+
+// Back to the automatic choice: a form of this build and processor, named as itself.
+TEST(ArrayFormChoice, AutomaticIsAFormTheBuildHas) {
+    ASSERT_TRUE(useArrayForm(ArrayForm::portable));
+    ASSERT_TRUE(useArrayForm(ArrayForm::automatic));
+    const ArrayForm chosen = arrayFormInUse();
+    EXPECT_NE(chosen, ArrayForm::automatic);
+    EXPECT_TRUE(buildHasForm(chosen)) << formName({chosen, 0});
+    EXPECT_NE(chosen, VANTREL_USE_SSE2 ? ArrayForm::portable : ArrayForm::automatic)
+        << "the automatic choice stayed with the portable form forced before it";
+}
 
 // For each count and data set: the operation out of place (the input left as it was) and in place, against
 // op applied to each element alone.
@@ -223,6 +239,43 @@ TEST_P(ArrayForms, NormalizeEachTakesEachElementsFallBack) {
             }
         }
     }
+}
+
+// Arrays larger than the last-level cache (more than 32 MB in and out), which take the paths with prefetching and,
+// out of place, streaming stores where they pay: out of place with and without them at each of the four alignments
+// a cVector3 can have to 16 bytes, in place, and normalizeEach in place, some elements special, against the single
+// operations.
+TEST_P(ArrayForms, LargeArraysGiveTheSameBits) {
+    const std::size_t outOfPlace = (std::size_t(32) << 20) / 2 / sizeof(cVector3) + 5;
+    const std::size_t inPlace = (std::size_t(32) << 20) / sizeof(cVector3) + 5;
+    std::mt19937 engine(41);
+    std::vector<cVector3> in(inPlace);
+    for (cVector3& p : in) p = vector3(engine, Data::someSpecial);
+    const cMatrix3 m = cMatrix3::rotation(cAxisAngle(0.7f, cVector3(1, 2, 3))) * cMatrix3::translation({4, -5, 6});
+    std::vector<cVector3> transformed(inPlace), normalized(inPlace);
+    for (std::size_t i = 0; i < inPlace; ++i) {
+        transformed[i] = m * in[i];
+        normalized[i] = in[i].normalized();
+    }
+    std::vector<cVector3> out(outOfPlace + 3);
+    using vectortransformation_detail::StreamingStores;
+    for (const StreamingStores stores : {StreamingStores::always, StreamingStores::never}) {
+        vectortransformation_detail::useStreamingStores(stores);
+        for (std::size_t offset = 0; offset < 4; ++offset) {
+            transformPoints(m, in.data(), out.data() + offset, outOfPlace);
+            for (std::size_t i = 0; i < outOfPlace; ++i)
+                ASSERT_TRUE(same(out[offset + i], transformed[i]))
+                    << (stores == StreamingStores::always ? "streaming" : "cached")
+                    << " stores, out of place at offset " << offset << ", point " << i;
+        }
+    }
+    vectortransformation_detail::useStreamingStores(StreamingStores::automatic);
+    std::vector<cVector3> v = in;
+    transformPoints(m, v.data(), v.data(), v.size());
+    for (std::size_t i = 0; i < inPlace; ++i) ASSERT_TRUE(same(v[i], transformed[i])) << "in place, point " << i;
+    v = in;
+    normalizeEach(v.data(), v.size());
+    for (std::size_t i = 0; i < inPlace; ++i) ASSERT_TRUE(same(v[i], normalized[i])) << "normalizeEach, vector " << i;
 }
 
 #if defined(__x86_64__)

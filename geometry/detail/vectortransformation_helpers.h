@@ -30,18 +30,24 @@ inline bool lengthOutsideNormalFloats(float length) { return !(length >= 0x1p-12
 /// result is the unit vector. Components that are not all finite are divided by the float length as they are.
 cVector3 directionBeyondFloats(cVector3 v);
 
-// Marks a function that is seldom called, so that the compiler moves the code calling it out of the common path.
+// Marks a function that is seldom called, so that the compiler moves the code calling it out of the common path, and
+// one whose result depends on its arguments alone, which reads and writes no memory: a loop around a call of it need
+// not read its pointers and counts again after the call. Valid only for a function whose arguments are values.
 #if defined(__GNUC__) || defined(__clang__)
 #define VANTREL_COLD __attribute__((cold))
+#define VANTREL_CONST __attribute__((const))
 #else
 #define VANTREL_COLD
+#define VANTREL_CONST
 #endif
 
 /// The rare cases of normalizing v, whose float length is length: (1, 0) or (1, 0, 0) where it counts as zero,
 /// otherwise (the length overflows a float) the direction as directionBeyondFloats gives it. Out of line and cold, and
-/// taking and returning the vector by value, so that the common path around the call keeps it in registers.
-VANTREL_COLD cVector2 directionOfUnusualLength(cVector2 v, float length);
-VANTREL_COLD cVector3 directionOfUnusualLength(cVector3 v, float length);
+/// taking and returning the vector by value, so that the common path around the call keeps it in registers; const, as
+/// it reads nothing but its arguments and changes nothing (its scalings by powers of two stay inside the doubles'
+/// range, so not even errno), so that a caller's loop keeps its pointers in registers across it.
+VANTREL_COLD VANTREL_CONST cVector2 directionOfUnusualLength(cVector2 v, float length);
+VANTREL_COLD VANTREL_CONST cVector3 directionOfUnusualLength(cVector3 v, float length);
 /// Normalises v[0] and v[1] (v[0] to v[2]) as cVector2 (cVector3) normalizeAndGetMagnitude() does and returns what it
 /// returns; the rare cases through directionOfUnusualLength, and with SSE2 the quotients in one division.
 inline float normalizeTwo(float* v);

@@ -8,6 +8,9 @@
 #error "include geometry/vectortransformation.h, which includes this header"
 #endif
 
+#include <cstdint>
+#include <cstring>
+
 // The SSE2 forms wherever the target has SSE2 (every x86-64), unless VANTREL_PORTABLE asks for the plain forms
 // everywhere. Both give the same bits; only their speed differs.
 #if defined(__SSE2__) && !defined(VANTREL_PORTABLE)
@@ -80,7 +83,14 @@ inline cVector3 crossSse2(const cVector3& a, const cVector3& b) {
 #endif
 
 /// False for the rare lengths of normalizing: one that counts as zero (NaN included) and one that overflows a float.
-inline bool usualLength(float length) { return length >= LEAST_LENGTH && length <= 0x1.fffffep127f; }
+/// One comparison: the bits of the floats from LEAST_LENGTH to the largest float, read as unsigned integers, are one
+/// interval, and every other float (the smaller ones, infinity, a NaN of either sign, −0) lies outside it.
+inline bool usualLength(float length) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &length, sizeof bits);
+    constexpr std::uint32_t least = 0x3727c5adu, largest = 0x7f7fffffu;  // LEAST_LENGTH and 0x1.fffffep127f
+    return bits - least <= largest - least;
+}
 
 /// What normalizeAndGetMagnitude() returns once the rare cases have been dealt with: 0 for the fall-back.
 inline float lengthOfUnusual(float length) { return countsAsZero(length) ? 0.0f : length; }
@@ -282,23 +292,28 @@ inline cMatrix3 productSse2(const cMatrix3& a, const cMatrix3& b) {
     return t;
 }
 
-/// Rows r0 and r1 of a point transform as two doubles: the rows transposed into columns, then summed as in
-/// transformPortable.
-inline __m128d transformRowPairSse2(const float* r0, const float* r1, __m128d x, __m128d y, __m128d z) {
-    const __m128 first = _mm_loadu_ps(r0), second = _mm_loadu_ps(r1);
-    const __m128 columns01 = _mm_unpacklo_ps(first, second), columns23 = _mm_unpackhi_ps(first, second);
-    const __m128d xTerms = _mm_mul_pd(x, _mm_cvtps_pd(columns01)), yTerms = _mm_mul_pd(y, widenHigh(columns01));
-    const __m128d zTerms = _mm_mul_pd(z, _mm_cvtps_pd(columns23));
-    return _mm_add_pd(_mm_add_pd(_mm_add_pd(xTerms, yTerms), zTerms), widenHigh(columns23));
-}
-
-/// The point a · p with SSE2, bit for bit as transformPortable; row 3 is not read.
+/// The point a · p with SSE2, bit for bit as transformPortable; row 3 is not read. Each row's cells are widened as
+/// they lie in memory, two by two (an 8-byte load and a cvtps2pd each, six for the twelve cells), and the point's
+/// (x, y) by one more, so that a loop whose stores may change the matrix, and which must so read it again for every
+/// point, pays only those six widenings for it; the products are then paired across rows 0 and 1 for the sums.
 inline cVector3 transformSse2(const cMatrix3& a, const cVector3& p) {
-    const __m128d x = _mm_set1_pd(p.x()), y = _mm_set1_pd(p.y()), z = _mm_set1_pd(p.z());
-    const __m128 xy = _mm_cvtpd_ps(transformRowPairSse2(a.m[0], a.m[1], x, y, z));
-    // Row 2 twice, so that nothing but rows 0 to 2 is read.
-    const __m128 zz = _mm_cvtpd_ps(transformRowPairSse2(a.m[2], a.m[2], x, y, z));
-    return cVector3(_mm_cvtss_f32(xy), _mm_cvtss_f32(_mm_shuffle_ps(xy, xy, 0x55)), _mm_cvtss_f32(zz));
+    const __m128d xy = widenPair(reinterpret_cast<const float*>(&p));
+    const __m128d z = _mm_set1_pd(p.z());
+    const __m128d row0xy = widenPair(a.m[0]), row1xy = widenPair(a.m[1]), row2xy = widenPair(a.m[2]);
+    const __m128d row0zw = widenPair(&a.m[0][2]), row1zw = widenPair(&a.m[1][2]), row2zw = widenPair(&a.m[2][2]);
+    // Rows 0 and 1 side by side: ((x·m(r,0) + y·m(r,1)) + z·m(r,2)) + m(r,3).
+    const __m128d terms0 = _mm_mul_pd(xy, row0xy), terms1 = _mm_mul_pd(xy, row1xy);
+    __m128d sums = _mm_add_pd(_mm_unpacklo_pd(terms0, terms1), _mm_unpackhi_pd(terms0, terms1));
+    sums = _mm_add_pd(sums, _mm_mul_pd(z, _mm_unpacklo_pd(row0zw, row1zw)));
+    sums = _mm_add_pd(sums, _mm_unpackhi_pd(row0zw, row1zw));
+    // Row 2 in the low lane alone, in the same order.
+    const __m128d terms2 = _mm_mul_pd(xy, row2xy);
+    __m128d sum2 = _mm_add_sd(terms2, _mm_unpackhi_pd(terms2, terms2));
+    sum2 = _mm_add_sd(sum2, _mm_mul_sd(z, row2zw));
+    sum2 = _mm_add_sd(sum2, _mm_unpackhi_pd(row2zw, row2zw));
+    const __m128 xyResult = _mm_cvtpd_ps(sums);
+    return cVector3(_mm_cvtss_f32(xyResult), _mm_cvtss_f32(_mm_shuffle_ps(xyResult, xyResult, 0x55)),
+                    static_cast<float>(_mm_cvtsd_f64(sum2)));
 }
 #endif
 
@@ -308,6 +323,17 @@ enum class ArrayForm { automatic, portable, sse2, avx2 };
 /// Makes every later call of an array operation take form (for tests and benchmarks); false, changing nothing,
 /// when this build or processor lacks it.
 bool useArrayForm(ArrayForm form);
+
+/// Whether an out-of-place transformPoints beyond the last-level cache writes with streaming stores: automatic is
+/// where the processor gains by them.
+enum class StreamingStores { automatic, always, never };
+
+/// Makes every later array operation take choice (for tests and benchmarks); the results are the same either way.
+void useStreamingStores(StreamingStores choice);
+
+/// The form that the array operations take now: the one useArrayForm last took, else the automatic choice (never
+/// automatic itself).
+ArrayForm arrayFormInUse();
 
 }  // namespace vectortransformation_detail
 
