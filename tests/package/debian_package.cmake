@@ -5,13 +5,7 @@
 # manual page tests then find vantrel under OUTPUT/root/usr.
 # Arguments (-D): SOURCE, OUTPUT, VERSION, GENERATOR, MAKE_PROGRAM, CXX, WERROR, MULTIARCH (the triplet of
 # Debian's library directory), PROGRAM (ON when the program is built).
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed (${status}):\n${out}${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_command.cmake)
 
 file(REMOVE_RECURSE ${OUTPUT})
 run(${CMAKE_COMMAND} -S ${SOURCE} -B ${OUTPUT}/build -G ${GENERATOR} -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}

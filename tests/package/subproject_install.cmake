@@ -1,13 +1,7 @@
 # Installs the build BUILD of the consumer with vantrel as its subdirectory into PREFIX: the libraries and the
 # documents, which the build itself did not make (it ran without gzip) and the install makes.
 # Arguments (-D): BUILD, PREFIX.
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed (${status}):\n${out}${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_command.cmake)
 
 if(EXISTS ${BUILD}/vantrel/changelog.gz)
   message(FATAL_ERROR "the build of the project made vantrel's ${BUILD}/vantrel/changelog.gz")
