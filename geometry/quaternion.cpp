@@ -36,19 +36,65 @@ UnitQuaternion unitInDouble(const cQuaternion& q) {
     return {q.w() / length, q.x() / length, q.y() / length, q.z() / length};
 }
 
+// (w, x, y, z) rounded to floats. With SSE2 through one 16-byte store, from which the caller's wider loads of the
+// result forward: separate float stores there would make such a load wait until they reach the cache.
+cQuaternion roundedQuaternion(double w, double x, double y, double z) {
+#if VANTREL_USE_SSE2
+    cQuaternion q;
+    _mm_storeu_ps(reinterpret_cast<float*>(&q),  // cQuaternion is its four floats
+                  _mm_movelh_ps(_mm_cvtpd_ps(_mm_set_pd(x, w)), _mm_cvtpd_ps(_mm_set_pd(z, y))));
+    return q;
+#else
+    return cQuaternion(static_cast<float>(w), static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+#endif
+}
+
 // The unit quaternion of (w, x, y, z), rounded once per component; the identity when its length counts as zero.
 cQuaternion roundedUnit(double w, double x, double y, double z) {
     const double length = std::sqrt(((w * w + x * x) + y * y) + z * z);
     if (countsAsZero(length)) return cQuaternion();
     const double inverse = 1.0 / length;
-    return cQuaternion(static_cast<float>(w * inverse), static_cast<float>(x * inverse),
-                       static_cast<float>(y * inverse), static_cast<float>(z * inverse));
+    return roundedQuaternion(w * inverse, x * inverse, y * inverse, z * inverse);
+}
+
+// q.normalized(), here where interpolate() can have it inline.
+inline cQuaternion normalizedOf(const cQuaternion& q) {
+    // A quaternion normalised and rounded to floats keeps w² + x² + y² + z² within about 2^−22 of 1; dividing it
+    // again would only move last bits, so it is kept, and normalized() of normalized() is the same bits.
+    if (std::fabs(squaredMagnitude(q) - 1.0) <= 0x1p-21) return q;
+    const UnitQuaternion u = unitInDouble(q);
+    return roundedQuaternion(u.w, u.x, u.y, u.z);
+}
+
+// The vector (x, y, z) rounded to floats. With SSE2, x and y in one 8-byte store, from which the caller's load of the
+// pair forwards: two float stores there would make that load wait until they reach the cache.
+cVector3 roundedVector(double x, double y, double z) {
+#if VANTREL_USE_SSE2
+    cVector3 v;
+    float* out = reinterpret_cast<float*>(&v);  // cVector3 is its three floats
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), _mm_cvtpd_ps(_mm_set_pd(y, x)));
+    _mm_store_ss(out + 2, _mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(z)));
+    return v;
+#else
+    return cVector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+#endif
+}
+
+// Stores the row (a, b, c, d) of a matrix rounded to floats. With SSE2 in one 16-byte store, from which the caller's
+// loads of the same width forward: four float stores there would make each such load wait until they reach the cache.
+void storeRoundedRow(float* row, double a, double b, double c, double d) {
+#if VANTREL_USE_SSE2
+    _mm_storeu_ps(row, _mm_movelh_ps(_mm_cvtpd_ps(_mm_set_pd(b, a)), _mm_cvtpd_ps(_mm_set_pd(d, c))));
+#else
+    row[0] = static_cast<float>(a), row[1] = static_cast<float>(b), row[2] = static_cast<float>(c);
+    row[3] = static_cast<float>(d);
+#endif
 }
 
 // The rotation matrix of q / |q| in double, from the floats and s = 2 / |q|² without normalising q first: each
 // product of two components is exact, so one division is the only rounding before the sums. The identity when the
 // magnitude counts as zero.
-void rotationCells(const cQuaternion& q, double (&r)[3][3]) {
+inline void rotationCells(const cQuaternion& q, double (&r)[3][3]) {
     const double n = squaredMagnitude(q);
     const double s = countsAsZeroSquared(n) ? 0.0 : 2.0 / n;
     const double w = q.w(), x = q.x(), y = q.y(), z = q.z();
@@ -131,9 +177,9 @@ void cellsOfColumns(const double (&u)[3][3], double (&r)[3][3]) {
 // Interpolation between a and b along the shorter arc: by angle (slerp) or along the chord (nlerp), the result
 // normalised. The endpoints are the normalised inputs themselves, so t = 0 and t = 1 give them bit for bit.
 cQuaternion interpolate(const cQuaternion& a, const cQuaternion& b, float t, bool spherical) {
-    const cQuaternion from = a.normalized();
+    const cQuaternion from = normalizedOf(a);
     if (t == 0.0f) return from;
-    cQuaternion to = b.normalized();
+    cQuaternion to = normalizedOf(b);
     // q and −q are the same rotation; the one nearer from gives the shorter arc. Negation is exact.
     if (from % to < 0.0f) to = cQuaternion(-to.w(), -to.x(), -to.y(), -to.z());
     if (t == 1.0f) return to;
@@ -231,14 +277,7 @@ float cQuaternion::magnitude() const {
     return length > FLT_MAX ? FLT_MAX : static_cast<float>(length);
 }
 
-cQuaternion cQuaternion::normalized() const {
-    // A quaternion normalised and rounded to floats keeps w² + x² + y² + z² within about 2^−22 of 1; dividing it
-    // again would only move last bits, so it is kept, and normalized() of normalized() is the same bits.
-    if (std::fabs(squaredMagnitude(*this) - 1.0) <= 0x1p-21) return *this;
-    const UnitQuaternion u = unitInDouble(*this);
-    return cQuaternion(static_cast<float>(u.w), static_cast<float>(u.x), static_cast<float>(u.y),
-                       static_cast<float>(u.z));
-}
+cQuaternion cQuaternion::normalized() const { return normalizedOf(*this); }
 
 cQuaternion cQuaternion::inverse() const {
     const double n = squaredMagnitude(*this);
@@ -315,13 +354,12 @@ cVector3 operator*(const cQuaternion& q, const cVector3& v) {
     // v + (2/n)·(w·(u × v) + u × (u × v)) with u = (x, y, z) and n = |q|²: the rotation of q / |q| without forming it.
     const double n = squaredMagnitude(q);
     if (countsAsZeroSquared(n)) return v;
+    const double s = 2.0 / n;
     const double w = q.w(), ux = q.x(), uy = q.y(), uz = q.z();
     const double vx = v.x(), vy = v.y(), vz = v.z();
     const double tx = uy * vz - uz * vy, ty = uz * vx - ux * vz, tz = ux * vy - uy * vx;
-    const double s = 2.0 / n;
-    return cVector3(static_cast<float>(vx + s * (w * tx + (uy * tz - uz * ty))),
-                    static_cast<float>(vy + s * (w * ty + (uz * tx - ux * tz))),
-                    static_cast<float>(vz + s * (w * tz + (ux * ty - uy * tx))));
+    return roundedVector(vx + s * (w * tx + (uy * tz - uz * ty)), vy + s * (w * ty + (uz * tx - ux * tz)),
+                         vz + s * (w * tz + (ux * ty - uy * tx)));
 }
 
 cQuaternion slerp(const cQuaternion& a, const cQuaternion& b, float t) { return interpolate(a, b, t, true); }
@@ -334,8 +372,10 @@ cMatrix3 cMatrix3::rotation(const cQuaternion& q) {
     double r[3][3];
     rotationCells(q, r);
     cMatrix3 a;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) a.m[i][j] = static_cast<float>(r[i][j]);
+    storeRoundedRow(a.m[0], r[0][0], r[0][1], r[0][2], 0.0);
+    storeRoundedRow(a.m[1], r[1][0], r[1][1], r[1][2], 0.0);
+    storeRoundedRow(a.m[2], r[2][0], r[2][1], r[2][2], 0.0);
+    storeRoundedRow(a.m[3], 0.0, 0.0, 0.0, 1.0);
     return a;
 }
 
