@@ -137,14 +137,26 @@ Planar3 loadPlanar(const cVector3* v) {
             _mm_shuffle_ps(y0z0y1z1, c, _MM_SHUFFLE(3, 0, 3, 1))};
 }
 
-void storePlanar(const Planar3& p, cVector3* v) {
-    float* f = floatsOf(v);
+// Four points as their twelve floats in memory order (x0 y0 z0 x1, y1 z1 x2 y2, z2 x3 y3 z3).
+struct Interleaved3 {
+    __m128 f0, f4, f8;
+};
+
+Interleaved3 interleaved(const Planar3& p) {
     const __m128 x0x2y0y2 = _mm_shuffle_ps(p.x, p.y, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 y1y3z1z3 = _mm_shuffle_ps(p.y, p.z, _MM_SHUFFLE(3, 1, 3, 1));
     const __m128 z0z2x1x3 = _mm_shuffle_ps(p.z, p.x, _MM_SHUFFLE(3, 1, 2, 0));
-    _mm_storeu_ps(f, _mm_shuffle_ps(x0x2y0y2, z0z2x1x3, _MM_SHUFFLE(2, 0, 2, 0)));
-    _mm_storeu_ps(f + 4, _mm_shuffle_ps(y1y3z1z3, x0x2y0y2, _MM_SHUFFLE(3, 1, 2, 0)));
-    _mm_storeu_ps(f + 8, _mm_shuffle_ps(z0z2x1x3, y1y3z1z3, _MM_SHUFFLE(3, 1, 3, 1)));
+    return {_mm_shuffle_ps(x0x2y0y2, z0z2x1x3, _MM_SHUFFLE(2, 0, 2, 0)),
+            _mm_shuffle_ps(y1y3z1z3, x0x2y0y2, _MM_SHUFFLE(3, 1, 2, 0)),
+            _mm_shuffle_ps(z0z2x1x3, y1y3z1z3, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
+void storePlanar(const Planar3& p, cVector3* v) {
+    float* f = floatsOf(v);
+    const Interleaved3 r = interleaved(p);
+    _mm_storeu_ps(f, r.f0);
+    _mm_storeu_ps(f + 4, r.f4);
+    _mm_storeu_ps(f + 8, r.f8);
 }
 
 // Floats 0–1 and 2–3 of v widened exactly to double.
@@ -328,12 +340,10 @@ template <bool stream>
 VANTREL_AVX2 void storeFour(const Planar3& p, cVector3* out) {
     if (stream) {
         float* f = floatsOf(out);
-        const __m128 x0x2y0y2 = _mm_shuffle_ps(p.x, p.y, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 y1y3z1z3 = _mm_shuffle_ps(p.y, p.z, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m128 z0z2x1x3 = _mm_shuffle_ps(p.z, p.x, _MM_SHUFFLE(3, 1, 2, 0));
-        _mm_stream_ps(f, _mm_shuffle_ps(x0x2y0y2, z0z2x1x3, _MM_SHUFFLE(2, 0, 2, 0)));
-        _mm_stream_ps(f + 4, _mm_shuffle_ps(y1y3z1z3, x0x2y0y2, _MM_SHUFFLE(3, 1, 2, 0)));
-        _mm_stream_ps(f + 8, _mm_shuffle_ps(z0z2x1x3, y1y3z1z3, _MM_SHUFFLE(3, 1, 3, 1)));
+        const Interleaved3 r = interleaved(p);
+        _mm_stream_ps(f, r.f0);
+        _mm_stream_ps(f + 4, r.f4);
+        _mm_stream_ps(f + 8, r.f8);
     } else {
         storePlanar(p, out);
     }
