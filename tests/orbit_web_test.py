@@ -6,20 +6,16 @@ mouse and key events, and screenshots of its canvas are the check: the front vie
 back to the very first picture, no error on the page, and the end after q. The browser, the pictures and the
 waiting are the program's page test's (viewer_web_test.py).
 
-Usage: tests/orbit_web_test.py [build-web]
+Usage: tests/orbit_web_test.py [build-web/site]
 """
 
-import functools
-import http.server
 import math
 import os
 import sys
-import tempfile
-import threading
 import time
 
-from viewer_web_test import (Browser, Failure, Picture, QuietHandler, ROOT, START_SECONDS, YELLOW, RED, check,
-                             wait_for)
+from viewer_web_test import (Browser, Failure, Picture, ROOT, START_SECONDS, YELLOW, RED, check, chromium_profile,
+                             served, wait_for)
 
 BLUE = (0, 0, 255)
 WIDTH, HEIGHT = 640, 480
@@ -122,24 +118,21 @@ def run(page, browser):
 
 
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-web"))
-    if not os.path.exists(os.path.join(build, "orbit.html")):
-        print(f"FAIL: {build}/orbit.html is missing (make web builds it)", file=sys.stderr)
+    site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-web", "site"))
+    if not os.path.exists(os.path.join(site, "orbit.html")):
+        print(f"FAIL: {site}/orbit.html is missing (make web builds it)", file=sys.stderr)
         return 1
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=build))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    with tempfile.TemporaryDirectory(prefix="orbit-chromium-") as profile:
+    with served(site) as url, chromium_profile() as profile:
         browser = None
         try:
             browser = Browser(profile)
-            run(OrbitPage(browser, f"http://127.0.0.1:{server.server_address[1]}/orbit.html"), browser)
+            run(OrbitPage(browser, f"{url}/orbit.html"), browser)
         except Failure as failure:
             print(f"FAIL: {failure}", file=sys.stderr)
             return 1
         finally:
             if browser:
                 browser.close()
-            server.shutdown()
     print("test-web: the orbit page passed")
     return 0
 

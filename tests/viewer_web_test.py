@@ -12,6 +12,7 @@ of the page on a phone.
 """
 
 import base64
+import contextlib
 import functools
 import http.server
 import json
@@ -862,23 +863,35 @@ def check_fractional_ratio(url, profile):
         browser.close()
 
 
+@contextlib.contextmanager
+def served(site):
+    """The site served on a free port of 127.0.0.1 for as long as the block runs; gives its address."""
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}"
+    finally:
+        server.shutdown()
+
+
+def chromium_profile():
+    # A profile may keep a file that a dying Chromium process wrote last; that is no failure of the page.
+    return tempfile.TemporaryDirectory(prefix="vantrel-chromium-", ignore_cleanup_errors=True)
+
+
 def main():
     site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-web", "site"))
     if not os.path.exists(os.path.join(site, "index.html")):
         print(f"FAIL: {site}/index.html is missing (make web builds it)", file=sys.stderr)
         return 1
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    # A profile may keep a file that a dying Chromium process wrote last; that is no failure of the page.
-    with tempfile.TemporaryDirectory(prefix="vantrel-chromium-", ignore_cleanup_errors=True) as profile:
+    with served(site) as url, chromium_profile() as profile:
         browser = None
         try:
             browser = Browser(profile)
-            url = f"http://127.0.0.1:{server.server_address[1]}"
             rate = run(site, browser, url)
             browser.close()
             browser = None
-            with tempfile.TemporaryDirectory(prefix="vantrel-chromium-", ignore_cleanup_errors=True) as second_profile:
+            with chromium_profile() as second_profile:
                 check_fractional_ratio(url, second_profile)
         except Failure as failure:
             print(f"FAIL: {failure}", file=sys.stderr)
@@ -886,7 +899,6 @@ def main():
         finally:
             if browser:
                 browser.close()
-            server.shutdown()
     print(f"test-web: passed ({rate:.1f} frames a second)")
     return 0
 
