@@ -30,7 +30,7 @@ using vectortransformation_detail::ArrayForm;
 #if VANTREL_HAVE_AVX2_FORM
 bool runsAvx2() {
     __builtin_cpu_init();  // safe even before the run-time library has set up its processor data
-    return __builtin_cpu_supports("avx2");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
 // Processors whose vector units are 128 bits wide run each 256-bit instruction as two halves, so that the AVX2 forms
@@ -283,12 +283,12 @@ void normalizeEachSse2(cVector3* v, std::size_t count) {
 
 #if VANTREL_HAVE_AVX2_FORM
 // -- AVX2, chosen at run time on processors that have it: the doubles four to a register, the blocks and
-// transposes of SSE2 except in the plane transform, which needs none. Compiled for AVX2 alone (no fused
-// multiply-add, which the library never uses). Each form clears the registers' upper halves (vzeroupper) before
+// transposes of SSE2 except in the plane transform, which needs none. Compiled for AVX2 alone. Each form clears
+// the registers' upper halves (vzeroupper) before
 // the SSE2 form takes the last elements: SSE2 code that runs while they are dirty, there and in the caller, is
 // slowed down, by about 110 ns a call as measured here, and g++ 12 left the clearing out before the jump to the
 // SSE2 form of the plane transform.
-#define VANTREL_AVX2 __attribute__((target("avx2")))
+#define VANTREL_AVX2 __attribute__((target("avx2,fma")))
 
 VANTREL_AVX2 __m256d widen(__m128 v) { return _mm256_cvtps_pd(v); }
 
@@ -402,11 +402,6 @@ VANTREL_AVX2 __m256d squares(__m128 x, __m128 y) {
     return _mm256_add_pd(_mm256_mul_pd(wx, wx), _mm256_mul_pd(wy, wy));
 }
 
-VANTREL_AVX2 __m256d squares(__m128 x, __m128 y, __m128 z) {
-    const __m256d wz = widen(z);
-    return _mm256_add_pd(squares(x, y), _mm256_mul_pd(wz, wz));
-}
-
 VANTREL_AVX2 bool anyInfinite(__m256 lengths) {
     const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
     return _mm256_movemask_ps(_mm256_cmp_ps(lengths, infinity, _CMP_EQ_OQ)) != 0;
@@ -441,35 +436,118 @@ VANTREL_AVX2 void normalizeEachAvx2(cVector2* v, std::size_t count) {
     normalizeEachSse2(v + i, count - i);
 }
 
-// The blocks of eight vectors from i on, while whole ones remain; returns where they end.
-template <bool prefetch>
-VANTREL_AVX2 std::size_t normalizeBlocksAvx2(cVector3* v, std::size_t i, std::size_t count) {
-    for (; i + 8 <= count; i += 8) {
-        if (prefetch) {
-            _mm_prefetch(reinterpret_cast<const char*>(v + i) + kPrefetchBytes, _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(v + i) + kPrefetchBytes + 64, _MM_HINT_T0);
-        }
-        const Planar3 first = loadPlanar(v + i), second = loadPlanar(v + i + 4);
-        const __m256 l = lengthsFromSums(squares(first.x, first.y, first.z), squares(second.x, second.y, second.z));
-        if (anyInfinite(l)) {
-            normalizeEachPortable(v + i, 8);
-            continue;
-        }
-        const __m256 u = usable(l);
-        const __m256 x = orFallBack(u, _mm256_div_ps(joined(first.x, second.x), l), 1.0f);
-        const __m256 y = orFallBack(u, _mm256_div_ps(joined(first.y, second.y), l), 0.0f);
-        const __m256 z = orFallBack(u, _mm256_div_ps(joined(first.z, second.z), l), 0.0f);
-        storePlanar({_mm256_castps256_ps128(x), _mm256_castps256_ps128(y), _mm256_castps256_ps128(z)}, v + i);
-        storePlanar({_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1), _mm256_extractf128_ps(z, 1)}, v + i + 4);
+// Eight vectors (x, y, z) as their eight x, eight y and eight z: the transpose of four vectors of SSE2, done in both
+// 128-bit halves at once, the first half holding vectors 0 to 3 and the second 4 to 7. Only the loads and stores of
+// the second halves cross between the halves, so the transpose takes half the shuffles of two four-vector ones and
+// needs no joining of their halves (in-cache normalizeEach of 10^5 vectors, otherwise as now: 1.58 ns a vector,
+// from 1.80, on an AMD EPYC of family 0x19).
+struct Planar8 {
+    __m256 x, y, z;
+};
+
+VANTREL_AVX2 Planar8 loadPlanar8(const cVector3* v) {
+    const float* f = floatsOf(v);
+    // x0 y0 z0 x1 | x4 y4 z4 x5, y1 z1 x2 y2 | y5 z5 x6 y6, z2 x3 y3 z3 | z6 x7 y7 z7
+    const __m256 a = _mm256_loadu2_m128(f + 12, f), b = _mm256_loadu2_m128(f + 16, f + 4),
+                 c = _mm256_loadu2_m128(f + 20, f + 8);
+    const __m256 x2y2x3y3 = _mm256_shuffle_ps(b, c, _MM_SHUFFLE(2, 1, 3, 2));
+    const __m256 y0z0y1z1 = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 2, 1));
+    return {_mm256_shuffle_ps(a, x2y2x3y3, _MM_SHUFFLE(2, 0, 3, 0)),
+            _mm256_shuffle_ps(y0z0y1z1, x2y2x3y3, _MM_SHUFFLE(3, 1, 2, 0)),
+            _mm256_shuffle_ps(y0z0y1z1, c, _MM_SHUFFLE(3, 0, 3, 1))};
+}
+
+VANTREL_AVX2 void storePlanar8(const Planar8& p, cVector3* v) {
+    float* f = floatsOf(v);
+    const __m256 x0x2y0y2 = _mm256_shuffle_ps(p.x, p.y, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 y1y3z1z3 = _mm256_shuffle_ps(p.y, p.z, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m256 z0z2x1x3 = _mm256_shuffle_ps(p.z, p.x, _MM_SHUFFLE(3, 1, 2, 0));
+    _mm256_storeu2_m128(f + 12, f, _mm256_shuffle_ps(x0x2y0y2, z0z2x1x3, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm256_storeu2_m128(f + 16, f + 4, _mm256_shuffle_ps(y1y3z1z3, x0x2y0y2, _MM_SHUFFLE(3, 1, 2, 0)));
+    _mm256_storeu2_m128(f + 20, f + 8, _mm256_shuffle_ps(z0z2x1x3, y1y3z1z3, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// (x² + y²) + z² in double, as magnitude() sums it. Every square is of a float, so exact in double (at most 48
+// significant bits, and no exponent of such a square leaves double's range): a fused multiply-add of y² onto x²
+// rounds the exact sum once, as the addition of the separately rounded (so unchanged) square does, and likewise z².
+// So one multiplication and two fused multiply-adds give the bits of three multiplications and two additions (a
+// NaN's sign and payload aside, which are the processor's choice in either form).
+VANTREL_AVX2 __m256d sumOfSquares(__m256d x, __m256d y, __m256d z) {
+    return _mm256_fmadd_pd(z, z, _mm256_fmadd_pd(y, y, _mm256_mul_pd(x, x)));
+}
+
+// Eight vectors with their float lengths, each the square root in double of the sum of squares rounded to float,
+// as magnitude() forms it; single marks the blocks with an infinite length, which take the single operation.
+struct Measured8 {
+    Planar8 p;
+    __m256 lengths;
+    bool single;
+};
+
+// The steps of the pipelined loop below, inlined even where they appear several times: as calls, g++ 12 passed the
+// blocks through memory, which made the loop twice as slow.
+#define VANTREL_AVX2_STEP VANTREL_AVX2 __attribute__((always_inline)) inline
+
+VANTREL_AVX2_STEP Measured8 measured8(const cVector3* v) {
+    const Planar8 p = loadPlanar8(v);
+    const __m128 x4 = _mm256_extractf128_ps(p.x, 1), y4 = _mm256_extractf128_ps(p.y, 1),
+                 z4 = _mm256_extractf128_ps(p.z, 1);
+    const __m256d first = sumOfSquares(widen(_mm256_castps256_ps128(p.x)), widen(_mm256_castps256_ps128(p.y)),
+                                       widen(_mm256_castps256_ps128(p.z)));
+    const __m256 l = lengthsFromSums(first, sumOfSquares(widen(x4), widen(y4), widen(z4)));
+    return {p, l, anyInfinite(l)};
+}
+
+// The vectors of a measured block divided by their lengths, or the fall-back, stored back.
+VANTREL_AVX2_STEP void finish8(const Measured8& m, cVector3* v) {
+    if (m.single) {
+        normalizeEachPortable(v, 8);
+        return;
     }
-    return i;
+    // The fall-back's 0 as a mask, not a blend: g++ 12 turns a blend with 0 into a mask and rebuilds the mask from
+    // the blend's sign bits, one comparison more.
+    const __m256 u = usable(m.lengths);
+    storePlanar8({orFallBack(u, _mm256_div_ps(m.p.x, m.lengths), 1.0f), _mm256_and_ps(u, _mm256_div_ps(m.p.y, m.lengths)),
+                  _mm256_and_ps(u, _mm256_div_ps(m.p.z, m.lengths))},
+                 v);
+}
+
+// The blocks of eight vectors while whole ones remain; returns where they end. Software-pipelined: each step
+// measures the block two ahead before it divides the current one, so that the square roots of later blocks, whose
+// latency is long, and the divisions of this one, which share one divider, are both in flight when the processor
+// takes them in program order. Each block is loaded and stored whole, apart from the others, so that measuring ahead
+// reads nothing that a store not yet made would change. On the AMD EPYC here the loop took 34.6 cycles a block
+// measured and divided in one step, 27 of them the divider's, as llvm-mca's model of Zen 3 says too (the loop was
+// waiting on square roots with nothing to overlap), and 32.8 measuring two blocks ahead; one block ahead took 34.6.
+template <bool prefetch>
+VANTREL_AVX2 std::size_t normalizeBlocksAvx2(cVector3* v, std::size_t count) {
+    if (count < 16) {
+        if (count < 8) return 0;
+        finish8(measured8(v), v);
+        return 8;
+    }
+    Measured8 current = measured8(v), next = measured8(v + 8);
+    std::size_t i = 0;
+    for (; i + 24 <= count; i += 8) {
+        if (prefetch) {
+            _mm_prefetch(reinterpret_cast<const char*>(v + i + 16) + kPrefetchBytes, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(v + i + 16) + kPrefetchBytes + 64, _MM_HINT_T0);
+        }
+        const Measured8 later = measured8(v + i + 16);
+        finish8(current, v + i);
+        current = next;
+        next = later;
+    }
+    finish8(current, v + i);
+    finish8(next, v + i + 8);
+    return i + 16;
 }
 
 // In place, so without streaming stores (they made the in-place form slower where they were tried): prefetching
 // alone for arrays that leave the last-level cache.
 VANTREL_AVX2 void normalizeEachAvx2(cVector3* v, std::size_t count) {
-    const std::size_t i = count > kLargeArrayBytes / sizeof(cVector3) ? normalizeBlocksAvx2<true>(v, 0, count)
-                                                                      : normalizeBlocksAvx2<false>(v, 0, count);
+    const std::size_t i = count > kLargeArrayBytes / sizeof(cVector3) ? normalizeBlocksAvx2<true>(v, count)
+                                                                      : normalizeBlocksAvx2<false>(v, count);
     _mm256_zeroupper();
     normalizeEachSse2(v + i, count - i);
 }

@@ -216,26 +216,30 @@ TEST_P(ArrayForms, NormalizeEachGivesNormalizesBits) {
         vector2, [](const cVector2& v) { return v.normalized(); }, normalizeCopy2);
 }
 
-// The lengths at the edges, each in a block of otherwise ordinary vectors, at every position in the block: the
-// zero bound, lengths that overflow a float, and infinite and NaN components.
+// The lengths at the edges, each among otherwise ordinary vectors, at every position: the zero bound, lengths that
+// overflow a float, and infinite and NaN components. Nine elements give one block of the widest form; 43 put the
+// edge in each block of the pipelined loop of normalizeEach in space (the two blocks measured before the loop, one
+// measured in it, the last two, whose division follows the loop) and in the elements left over after the blocks.
 TEST_P(ArrayForms, NormalizeEachTakesEachElementsFallBack) {
     const std::vector<cVector3> edges = {
         {0, 0, 0},     {-0.0f, 0, -0.0f},   {0, BELOW_BOUND, 0},  {0, -AT_BOUND, 0}, {0, 0, SUBNORMAL},
         {BIG, BIG, 0}, {BIG, 0, 0},         {INF, 1, 1},          {1, -INF, INF},    {NAN_, 1, 1},
         {1, 1, NAN_},  {3e-20f, 4e-20f, 0}, {1e19f, 1e19f, 1e19f}};
-    for (const cVector3& edge : edges) {
-        for (std::size_t at = 0; at < 8; ++at) {
-            std::vector<cVector3> v3(9, cVector3(1, 2, 3));
-            std::vector<cVector2> v2(9, cVector2(1, 2));
-            v3[at] = edge;
-            v2[at] = cVector2(edge);
-            normalizeEach(v3.data(), v3.size());
-            normalizeEach(v2.data(), v2.size());
-            for (std::size_t i = 0; i < v3.size(); ++i) {
-                const cVector3 e3 = i == at ? edge : cVector3(1, 2, 3);
-                const cVector2 e2 = i == at ? cVector2(edge) : cVector2(1, 2);
-                ASSERT_TRUE(same(v3[i], e3.normalized())) << text(edge) << " at " << at << ", element " << i;
-                ASSERT_TRUE(same(v2[i], e2.normalized())) << text(cVector2(edge)) << " at " << at << ", element " << i;
+    for (const std::size_t n : {std::size_t{9}, std::size_t{43}}) {
+        for (const cVector3& edge : edges) {
+            for (std::size_t at = 0; at < n; ++at) {
+                std::vector<cVector3> v3(n, cVector3(1, 2, 3));
+                std::vector<cVector2> v2(n, cVector2(1, 2));
+                v3[at] = edge;
+                v2[at] = cVector2(edge);
+                normalizeEach(v3.data(), v3.size());
+                normalizeEach(v2.data(), v2.size());
+                for (std::size_t i = 0; i < n; ++i) {
+                    const cVector3 e3 = i == at ? edge : cVector3(1, 2, 3);
+                    const cVector2 e2 = i == at ? cVector2(edge) : cVector2(1, 2);
+                    ASSERT_TRUE(same(v3[i], e3.normalized())) << text(edge) << " at " << at << " of " << n;
+                    ASSERT_TRUE(same(v2[i], e2.normalized())) << text(cVector2(edge)) << " at " << at << " of " << n;
+                }
             }
         }
     }
