@@ -436,35 +436,22 @@ VANTREL_AVX2 void normalizeEachAvx2(cVector2* v, std::size_t count) {
     normalizeEachSse2(v + i, count - i);
 }
 
-// Eight vectors (x, y, z) as their eight x, eight y and eight z: the transpose of four vectors of SSE2, done in both
-// 128-bit halves at once, the first half holding vectors 0 to 3 and the second 4 to 7. Only the loads and stores of
-// the second halves cross between the halves, so the transpose takes half the shuffles of two four-vector ones and
-// needs no joining of their halves (in-cache normalizeEach of 10^5 vectors, otherwise as now: 1.58 ns a vector,
-// from 1.80, on an AMD EPYC of family 0x19).
-struct Planar8 {
-    __m256 x, y, z;
-};
+// The steps of the pipelined loop of normalizeEach below, inlined even where they appear several times: as calls,
+// g++ 12 passed the blocks through memory, which made the loop twice as slow.
+#define VANTREL_AVX2_STEP VANTREL_AVX2 __attribute__((always_inline)) inline
 
-VANTREL_AVX2 Planar8 loadPlanar8(const cVector3* v) {
-    const float* f = floatsOf(v);
-    // x0 y0 z0 x1 | x4 y4 z4 x5, y1 z1 x2 y2 | y5 z5 x6 y6, z2 x3 y3 z3 | z6 x7 y7 z7
-    const __m256 a = _mm256_loadu2_m128(f + 12, f), b = _mm256_loadu2_m128(f + 16, f + 4),
-                 c = _mm256_loadu2_m128(f + 20, f + 8);
-    const __m256 x2y2x3y3 = _mm256_shuffle_ps(b, c, _MM_SHUFFLE(2, 1, 3, 2));
-    const __m256 y0z0y1z1 = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 2, 1));
-    return {_mm256_shuffle_ps(a, x2y2x3y3, _MM_SHUFFLE(2, 0, 3, 0)),
-            _mm256_shuffle_ps(y0z0y1z1, x2y2x3y3, _MM_SHUFFLE(3, 1, 2, 0)),
-            _mm256_shuffle_ps(y0z0y1z1, c, _MM_SHUFFLE(3, 0, 3, 1))};
-}
+// normalizeEach in space transposes nothing. The sums of squares take each coordinate of four vectors widened from
+// two loads of four floats, as they are loaded (floats 0 and 6 for x: x0 y0 z0 x1 and x2 y2 z2 x3, so x0 and x1
+// stand in the first and last lanes of one, x2 and x3 of the other, 1 and 7 for y, 2 and 8 for z) and one shuffle
+// within the 128-bit halves, which puts the vectors in the order 0, 2, 1, 3 in the lanes. The divisions take the
+// vectors' floats as they lie in memory, three registers of eight, each divided by its lanes' lengths, which one
+// permutation of the eight lengths gives, and are stored as they are. Measured in cache on the AMD EPYC of family
+// 0x19 here (10^5 vectors, both forms pipelined as below): 1.14 ns a vector, against 1.26 with the three
+// coordinates transposed into registers of eight for the divisions and back for the stores.
 
-VANTREL_AVX2 void storePlanar8(const Planar8& p, cVector3* v) {
-    float* f = floatsOf(v);
-    const __m256 x0x2y0y2 = _mm256_shuffle_ps(p.x, p.y, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m256 y1y3z1z3 = _mm256_shuffle_ps(p.y, p.z, _MM_SHUFFLE(3, 1, 3, 1));
-    const __m256 z0z2x1x3 = _mm256_shuffle_ps(p.z, p.x, _MM_SHUFFLE(3, 1, 2, 0));
-    _mm256_storeu2_m128(f + 12, f, _mm256_shuffle_ps(x0x2y0y2, z0z2x1x3, _MM_SHUFFLE(2, 0, 2, 0)));
-    _mm256_storeu2_m128(f + 16, f + 4, _mm256_shuffle_ps(y1y3z1z3, x0x2y0y2, _MM_SHUFFLE(3, 1, 2, 0)));
-    _mm256_storeu2_m128(f + 20, f + 8, _mm256_shuffle_ps(z0z2x1x3, y1y3z1z3, _MM_SHUFFLE(3, 1, 3, 1)));
+// Floats 0 and 3 of first and of second, widened to double: (first[0], second[0], first[3], second[3]).
+VANTREL_AVX2_STEP __m256d widenedCorners(const float* first, const float* second) {
+    return _mm256_shuffle_pd(_mm256_cvtps_pd(_mm_loadu_ps(first)), _mm256_cvtps_pd(_mm_loadu_ps(second)), 0xC);
 }
 
 // (x² + y²) + z² in double, as magnitude() sums it. Every square is of a float, so exact in double (at most 48
@@ -472,68 +459,75 @@ VANTREL_AVX2 void storePlanar8(const Planar8& p, cVector3* v) {
 // rounds the exact sum once, as the addition of the separately rounded (so unchanged) square does, and likewise z².
 // So one multiplication and two fused multiply-adds give the bits of three multiplications and two additions (a
 // NaN's sign and payload aside, which are the processor's choice in either form).
-VANTREL_AVX2 __m256d sumOfSquares(__m256d x, __m256d y, __m256d z) {
+VANTREL_AVX2_STEP __m256d sumOfSquares(__m256d x, __m256d y, __m256d z) {
     return _mm256_fmadd_pd(z, z, _mm256_fmadd_pd(y, y, _mm256_mul_pd(x, x)));
 }
 
-// Eight vectors with their float lengths, each the square root in double of the sum of squares rounded to float,
-// as magnitude() forms it; single marks the blocks with an infinite length, which take the single operation.
-struct Measured8 {
-    Planar8 p;
+// The sums of squares of the four vectors from floats f on, vectors 0, 2, 1 and 3 in the lanes.
+VANTREL_AVX2_STEP __m256d sumsOfSquaresOfFour(const float* f) {
+    return sumOfSquares(widenedCorners(f, f + 6), widenedCorners(f + 1, f + 7), widenedCorners(f + 2, f + 8));
+}
+
+// The float lengths of eight vectors, each the square root in double of the sum of squares rounded to float, as
+// magnitude() forms it, vectors 0, 2, 1, 3, 4, 6, 5 and 7 in the lanes; single marks the blocks with an infinite
+// length, which take the single operation.
+struct Lengths8 {
     __m256 lengths;
     bool single;
 };
 
-// The steps of the pipelined loop below, inlined even where they appear several times: as calls, g++ 12 passed the
-// blocks through memory, which made the loop twice as slow.
-#define VANTREL_AVX2_STEP VANTREL_AVX2 __attribute__((always_inline)) inline
-
-VANTREL_AVX2_STEP Measured8 measured8(const cVector3* v) {
-    const Planar8 p = loadPlanar8(v);
-    const __m128 x4 = _mm256_extractf128_ps(p.x, 1), y4 = _mm256_extractf128_ps(p.y, 1),
-                 z4 = _mm256_extractf128_ps(p.z, 1);
-    const __m256d first = sumOfSquares(widen(_mm256_castps256_ps128(p.x)), widen(_mm256_castps256_ps128(p.y)),
-                                       widen(_mm256_castps256_ps128(p.z)));
-    const __m256 l = lengthsFromSums(first, sumOfSquares(widen(x4), widen(y4), widen(z4)));
-    return {p, l, anyInfinite(l)};
+VANTREL_AVX2_STEP Lengths8 lengths8(const cVector3* v) {
+    const float* f = floatsOf(v);
+    const __m256 l = lengthsFromSums(sumsOfSquaresOfFour(f), sumsOfSquaresOfFour(f + 12));
+    return {l, anyInfinite(l)};
 }
 
-// The vectors of a measured block divided by their lengths, or the fall-back, stored back.
-VANTREL_AVX2_STEP void finish8(const Measured8& m, cVector3* v) {
-    if (m.single) {
+// Eight floats of the vectors in memory, from the float at 8·part, divided by their vectors' lengths, or the
+// fall-back's floats where the length counts as zero. lanes picks each float's length from l; fallBack holds the
+// fall-back's floats (1, 0, 0, 1, ...) at the same places.
+VANTREL_AVX2_STEP void divide8(float* f, __m256 l, __m256i lanes, __m256 fallBack) {
+    const __m256 lengths = _mm256_permutevar8x32_ps(l, lanes);
+    _mm256_storeu_ps(f, _mm256_blendv_ps(fallBack, _mm256_div_ps(_mm256_loadu_ps(f), lengths), usable(lengths)));
+}
+
+// The eight vectors at v divided by their lengths l, or the fall-back, in place. The single operation's branch is
+// marked unlikely, which kept g++ 12 from spilling a register in the loop below (1.30 ns a vector in cache without
+// it, 1.25 with it, in the transposing form).
+VANTREL_AVX2_STEP void finish8(const Lengths8& l, cVector3* v) {
+    if (__builtin_expect(l.single, false)) {
         normalizeEachPortable(v, 8);
         return;
     }
-    // The fall-back's 0 as a mask, not a blend: g++ 12 turns a blend with 0 into a mask and rebuilds the mask from
-    // the blend's sign bits, one comparison more.
-    const __m256 u = usable(m.lengths);
-    storePlanar8({orFallBack(u, _mm256_div_ps(m.p.x, m.lengths), 1.0f), _mm256_and_ps(u, _mm256_div_ps(m.p.y, m.lengths)),
-                  _mm256_and_ps(u, _mm256_div_ps(m.p.z, m.lengths))},
-                 v);
+    // The lanes of l holding the lengths of the vectors of floats 0–7 (vectors 0 0 0 1 1 1 2 2), 8–15 (2 3 3 3 4 4
+    // 4 5) and 16–23 (5 5 6 6 6 7 7 7), in the lane order of lengths8.
+    float* f = floatsOf(v);
+    divide8(f, l.lengths, _mm256_setr_epi32(0, 0, 0, 2, 2, 2, 1, 1), _mm256_setr_ps(1, 0, 0, 1, 0, 0, 1, 0));
+    divide8(f + 8, l.lengths, _mm256_setr_epi32(1, 3, 3, 3, 4, 4, 4, 6), _mm256_setr_ps(0, 1, 0, 0, 1, 0, 0, 1));
+    divide8(f + 16, l.lengths, _mm256_setr_epi32(6, 6, 5, 5, 5, 7, 7, 7), _mm256_setr_ps(0, 0, 1, 0, 0, 1, 0, 0));
 }
 
 // The blocks of eight vectors while whole ones remain; returns where they end. Software-pipelined: each step
 // measures the block two ahead before it divides the current one, so that the square roots of later blocks, whose
 // latency is long, and the divisions of this one, which share one divider, are both in flight when the processor
-// takes them in program order. Each block is loaded and stored whole, apart from the others, so that measuring ahead
-// reads nothing that a store not yet made would change. On the AMD EPYC here the loop took 34.6 cycles a block
-// measured and divided in one step, 27 of them the divider's, as llvm-mca's model of Zen 3 says too (the loop was
-// waiting on square roots with nothing to overlap), and 32.8 measuring two blocks ahead; one block ahead took 34.6.
+// takes them in program order. Each block is read and written apart from the others, so that measuring ahead reads
+// nothing that a store not yet made would change. On the AMD EPYC here, in cache, measuring and dividing each block
+// in one step took 1.58 ns a vector (the loop waiting on square roots with nothing to overlap), one block ahead 1.19,
+// two 1.14 and three 1.14.
 template <bool prefetch>
 VANTREL_AVX2 std::size_t normalizeBlocksAvx2(cVector3* v, std::size_t count) {
     if (count < 16) {
         if (count < 8) return 0;
-        finish8(measured8(v), v);
+        finish8(lengths8(v), v);
         return 8;
     }
-    Measured8 current = measured8(v), next = measured8(v + 8);
+    Lengths8 current = lengths8(v), next = lengths8(v + 8);
     std::size_t i = 0;
     for (; i + 24 <= count; i += 8) {
         if (prefetch) {
             _mm_prefetch(reinterpret_cast<const char*>(v + i + 16) + kPrefetchBytes, _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(v + i + 16) + kPrefetchBytes + 64, _MM_HINT_T0);
         }
-        const Measured8 later = measured8(v + i + 16);
+        const Lengths8 later = lengths8(v + i + 16);
         finish8(current, v + i);
         current = next;
         next = later;
