@@ -436,8 +436,8 @@ VANTREL_AVX2 void normalizeEachAvx2(cVector2* v, std::size_t count) {
     normalizeEachSse2(v + i, count - i);
 }
 
-// The steps of the pipelined loop of normalizeEach below, inlined even where they appear several times: as calls,
-// g++ 12 passed the blocks through memory, which made the loop twice as slow.
+// The steps of the pipelined loop of normalizeEach below, inlined even where they appear several times: g++ 12 made
+// calls of them that passed the blocks through memory, which made the loop twice as slow.
 #define VANTREL_AVX2_STEP VANTREL_AVX2 __attribute__((always_inline)) inline
 
 // normalizeEach in space transposes nothing. The sums of squares take each coordinate of four vectors widened from
@@ -482,19 +482,16 @@ VANTREL_AVX2_STEP Lengths8 lengths8(const cVector3* v) {
     return {l, anyInfinite(l)};
 }
 
-// Eight floats of the vectors in memory, from the float at 8·part, divided by their vectors' lengths, or the
-// fall-back's floats where the length counts as zero. lanes picks each float's length from l; fallBack holds the
-// fall-back's floats (1, 0, 0, 1, ...) at the same places.
+// The eight floats at f divided by their vectors' lengths, or the fall-back's floats where the length counts as
+// zero (or is NaN). lanes picks each float's length from l; fallBack holds the fall-back's floats at the same places.
 VANTREL_AVX2_STEP void divide8(float* f, __m256 l, __m256i lanes, __m256 fallBack) {
     const __m256 lengths = _mm256_permutevar8x32_ps(l, lanes);
     _mm256_storeu_ps(f, _mm256_blendv_ps(fallBack, _mm256_div_ps(_mm256_loadu_ps(f), lengths), usable(lengths)));
 }
 
-// The eight vectors at v divided by their lengths l, or the fall-back, in place. The single operation's branch is
-// marked unlikely, which kept g++ 12 from spilling a register in the loop below (1.30 ns a vector in cache without
-// it, 1.25 with it, in the transposing form).
+// The eight vectors at v divided by their lengths l, or the fall-back, in place.
 VANTREL_AVX2_STEP void finish8(const Lengths8& l, cVector3* v) {
-    if (__builtin_expect(l.single, false)) {
+    if (l.single) {
         normalizeEachPortable(v, 8);
         return;
     }
@@ -511,7 +508,7 @@ VANTREL_AVX2_STEP void finish8(const Lengths8& l, cVector3* v) {
 // latency is long, and the divisions of this one, which share one divider, are both in flight when the processor
 // takes them in program order. Each block is read and written apart from the others, so that measuring ahead reads
 // nothing that a store not yet made would change. On the AMD EPYC here, in cache, measuring and dividing each block
-// in one step took 1.58 ns a vector (the loop waiting on square roots with nothing to overlap), one block ahead 1.19,
+// in one step took 1.25 ns a vector (the loop waiting on square roots with nothing to overlap), one block ahead 1.19,
 // two 1.14 and three 1.14.
 template <bool prefetch>
 VANTREL_AVX2 std::size_t normalizeBlocksAvx2(cVector3* v, std::size_t count) {
