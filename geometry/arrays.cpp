@@ -30,7 +30,7 @@ using vectortransformation_detail::ArrayForm;
 #if VANTREL_HAVE_AVX2_FORM
 bool runsAvx2() {
     __builtin_cpu_init();  // safe even before the run-time library has set up its processor data
-    return __builtin_cpu_supports("avx2");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
 // Processors whose vector units are 128 bits wide run each 256-bit instruction as two halves, so that the AVX2 forms
@@ -283,12 +283,12 @@ void normalizeEachSse2(cVector3* v, std::size_t count) {
 
 #if VANTREL_HAVE_AVX2_FORM
 // -- AVX2, chosen at run time on processors that have it: the doubles four to a register, the blocks and
-// transposes of SSE2 except in the plane transform, which needs none. Compiled for AVX2 alone (no fused
-// multiply-add, which the library never uses). Each form clears the registers' upper halves (vzeroupper) before
+// transposes of SSE2 except in the plane transform, which needs none. Compiled for AVX2 alone. Each form clears
+// the registers' upper halves (vzeroupper) before
 // the SSE2 form takes the last elements: SSE2 code that runs while they are dirty, there and in the caller, is
 // slowed down, by about 110 ns a call as measured here, and g++ 12 left the clearing out before the jump to the
 // SSE2 form of the plane transform.
-#define VANTREL_AVX2 __attribute__((target("avx2")))
+#define VANTREL_AVX2 __attribute__((target("avx2,fma")))
 
 VANTREL_AVX2 __m256d widen(__m128 v) { return _mm256_cvtps_pd(v); }
 
@@ -298,10 +298,14 @@ VANTREL_AVX2 __m256d wideCell(const Matrix& m, int r, int c) {
     return _mm256_set1_pd(m.m[r][c]);
 }
 
-// A row of four point transforms, summed as transformSse2 sums it, rounded to float.
-VANTREL_AVX2 __m128 transformRow(__m256d x, __m256d y, __m256d z, __m256d m0, __m256d m1, __m256d m2, __m256d m3) {
-    return _mm256_cvtpd_ps(_mm256_add_pd(
-        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m0), _mm256_mul_pd(y, m1)), _mm256_mul_pd(z, m2)), m3));
+// A row of four point transforms, ((x·m0 + y·m1) + z·m2) + m3 as transformSse2 sums it, in double. Every product is
+// of two floats, so exact in double (24-bit significands give at most 48 bits, and no exponent of such a product
+// leaves double's range): a fused multiply-add of y·m1 onto x·m0 rounds the exact sum once, as the addition of the
+// separately rounded (so unchanged) product does, and likewise z·m2. So one multiplication, two fused multiply-adds
+// and one addition give the bits of three multiplications and three additions (a NaN's sign and payload aside, which
+// are the processor's choice in either form), in fewer operations.
+VANTREL_AVX2 __m256d transformRow(__m256d x, __m256d y, __m256d z, __m256d m0, __m256d m1, __m256d m2, __m256d m3) {
+    return _mm256_add_pd(_mm256_fmadd_pd(z, m2, _mm256_fmadd_pd(y, m1, _mm256_mul_pd(x, m0))), m3);
 }
 
 // Eight floats from the four of the first block and the four of the second.
@@ -334,18 +338,48 @@ constexpr std::size_t kLargeArrayBytes = std::size_t(32) << 20;
 // How far ahead the large paths prefetch their input.
 constexpr std::size_t kPrefetchBytes = 4096;
 
+// Four points (x, y, z) as their x, y and z widened to double, the lanes holding points 0, 2, 1 and 3. Each
+// register comes from two loads of four floats widened as they are loaded, at floats 0 and 6 for x (x0 y0 z0 x1 and
+// x2 y2 z2 x3, so x0 and x1 stand in the first and last lanes of one, x2 and x3 of the other), 1 and 7 for y, 2 and 8
+// for z, and one shuffle within the 128-bit halves. On AMD's Zen 3 this is the cheapest transpose measured (0.97 ns a
+// point in the whole transform, 1.27 with the four-float transpose of SSE2 before widening): widening from memory
+// takes none of the lane-crossing operations (widening a register, narrowing, permuting halves) that this processor
+// runs one a cycle, and the double loads cost only load slots, of which it has three a cycle.
+struct Wide3 {
+    __m256d x, y, z;
+};
+
+VANTREL_AVX2 __m256d widenPair(const float* first, const float* second) {
+    return _mm256_shuffle_pd(_mm256_cvtps_pd(_mm_loadu_ps(first)), _mm256_cvtps_pd(_mm_loadu_ps(second)), 0xC);
+}
+
+VANTREL_AVX2 Wide3 loadWide(const cVector3* v) {
+    const float* f = floatsOf(v);
+    return {widenPair(f, f + 6), widenPair(f + 1, f + 7), widenPair(f + 2, f + 8)};
+}
+
+// The rows' results of four points, narrowed to float, their lanes holding points 0, 2, 1 and 3 (a0 a2 a1 a3,
+// b0 b2 b1 b3, c0 c2 c1 c3), as their twelve floats in memory order.
+VANTREL_AVX2 Interleaved3 interleavedCrossed(__m128 a, __m128 b, __m128 c) {
+    const __m128 a0a2b0b2 = _mm_movelh_ps(a, b), b1b3c1c3 = _mm_movehl_ps(c, b), c0c2a1a3 = _mm_blend_ps(c, a, 0xC);
+    return {_mm_shuffle_ps(a0a2b0b2, c0c2a1a3, _MM_SHUFFLE(2, 0, 2, 0)),
+            _mm_shuffle_ps(b1b3c1c3, a0a2b0b2, _MM_SHUFFLE(3, 1, 2, 0)),
+            _mm_shuffle_ps(c0c2a1a3, b1b3c1c3, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
 // Four transformed points, as three stores of four floats to out (streaming where stream is set: out is then 16-byte
 // aligned).
 template <bool stream>
-VANTREL_AVX2 void storeFour(const Planar3& p, cVector3* out) {
+VANTREL_AVX2 void storeFour(const Interleaved3& r, cVector3* out) {
+    float* f = floatsOf(out);
     if (stream) {
-        float* f = floatsOf(out);
-        const Interleaved3 r = interleaved(p);
         _mm_stream_ps(f, r.f0);
         _mm_stream_ps(f + 4, r.f4);
         _mm_stream_ps(f + 8, r.f8);
     } else {
-        storePlanar(p, out);
+        _mm_storeu_ps(f, r.f0);
+        _mm_storeu_ps(f + 4, r.f4);
+        _mm_storeu_ps(f + 8, r.f8);
     }
 }
 
@@ -358,10 +392,10 @@ VANTREL_AVX2 std::size_t transformBlocksAvx2(const cMatrix3& m, const cVector3* 
     const __m256d m20 = wideCell(m, 2, 0), m21 = wideCell(m, 2, 1), m22 = wideCell(m, 2, 2), m23 = wideCell(m, 2, 3);
     for (; i + 4 <= count; i += 4) {
         if (prefetch) _mm_prefetch(reinterpret_cast<const char*>(in + i) + kPrefetchBytes, _MM_HINT_T0);
-        const Planar3 p = loadPlanar(in + i);
-        const __m256d x = widen(p.x), y = widen(p.y), z = widen(p.z);
-        storeFour<stream>({transformRow(x, y, z, m00, m01, m02, m03), transformRow(x, y, z, m10, m11, m12, m13),
-                           transformRow(x, y, z, m20, m21, m22, m23)},
+        const Wide3 p = loadWide(in + i);
+        storeFour<stream>(interleavedCrossed(_mm256_cvtpd_ps(transformRow(p.x, p.y, p.z, m00, m01, m02, m03)),
+                                             _mm256_cvtpd_ps(transformRow(p.x, p.y, p.z, m10, m11, m12, m13)),
+                                             _mm256_cvtpd_ps(transformRow(p.x, p.y, p.z, m20, m21, m22, m23))),
                           out + i);
     }
     return i;
