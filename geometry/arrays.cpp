@@ -33,31 +33,46 @@ bool runsAvx2() {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
+// The maker, family and model of this processor, as cpuid reports them (no maker where it cannot).
+struct Processor {
+    bool intel = false, amd = false, hygon = false;
+    unsigned family = 0, model = 0;
+};
+
+Processor processor() {
+    Processor p;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return p;
+    p.intel = ebx == 0x756e6547u && edx == 0x49656e69u && ecx == 0x6c65746eu;  // "GenuineIntel"
+    p.amd = ebx == 0x68747541u && edx == 0x69746e65u && ecx == 0x444d4163u;    // "AuthenticAMD"
+    p.hygon = ebx == 0x6f677948u && edx == 0x6e65476eu && ecx == 0x656e6975u;  // "HygonGenuine"
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return p;
+    const unsigned baseFamily = (eax >> 8) & 0xfu;
+    p.family = baseFamily + (baseFamily == 0xfu ? (eax >> 20) & 0xffu : 0u);
+    p.model = ((eax >> 4) & 0xfu) | (baseFamily == 0xfu ? ((eax >> 16) & 0xfu) << 4 : 0u);
+    return p;
+}
+
 // Processors whose vector units are 128 bits wide run each 256-bit instruction as two halves, so that the AVX2 forms
 // are no faster than the SSE2 ones there (measured on a first-generation EPYC, family 0x17 model 1: transformPoints
 // in the AVX2 form no faster than in SSE2), and the SSE2 forms are taken: AMD's family 0x15 (the last of which have
 // AVX2) and family 0x17 before model 0x30 (Zen and Zen+; Zen 2, from model 0x30, has 256-bit units), and Hygon's
 // family 0x18, built on Zen. Every processor with AVX2 and 256-bit units takes the AVX2 forms.
 bool halfWidthVectorUnits() {
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return false;
-    const bool amd = ebx == 0x68747541u && edx == 0x69746e65u && ecx == 0x444d4163u;    // "AuthenticAMD"
-    const bool hygon = ebx == 0x6f677948u && edx == 0x6e65476eu && ecx == 0x656e6975u;  // "HygonGenuine"
-    if ((!amd && !hygon) || __get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
-    const unsigned baseFamily = (eax >> 8) & 0xfu;
-    const unsigned family = baseFamily + (baseFamily == 0xfu ? (eax >> 20) & 0xffu : 0u);
-    const unsigned model = ((eax >> 4) & 0xfu) | (baseFamily == 0xfu ? ((eax >> 16) & 0xfu) << 4 : 0u);
-    return amd ? family == 0x15u || (family == 0x17u && model < 0x30u) : family == 0x18u;
+    const Processor p = processor();
+    if (p.amd) return p.family == 0x15u || (p.family == 0x17u && p.model < 0x30u);
+    return p.hygon && p.family == 0x18u;
 }
 
-// Streaming stores pay on some processors and cost on others, as measured: on an AMD EPYC of family 0x19 (Zen 3,
-// under KVM) an out-of-place transformPoints of 2·10^7 points took 34.7 ms with them and 29.2 ms without
-// (prefetching in both), while on a Xeon streaming stores with prefetching took the same operation from 2.41 to 1.63
-// times memcpy of its bytes. So Intel's processors take them and the others do not.
+// Streaming stores pay on some processors and cost on others, as measured: on a Xeon streaming stores with
+// prefetching took an out-of-place transformPoints of 2·10^7 points from 2.41 to 1.63 times memcpy of its bytes, and
+// on an AMD EPYC of family 0x19 (Zen 3, under KVM) they made it slower (34.7 against 29.2 ms) while its arithmetic
+// took 1.30 ns a point, and faster once that took 0.97 (24.2 against 25.6 ms, medians of nine alternated runs, with
+// memcpy of the same bytes at 18 ms). So Intel's processors and AMD's of family 0x19 take them, and the others,
+// which were not measured, do not.
 bool streamingStoresPay() {
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return false;
-    return ebx == 0x756e6547u && edx == 0x49656e69u && ecx == 0x6c65746eu;  // "GenuineIntel"
+    const Processor p = processor();
+    return p.intel || (p.amd && p.family == 0x19u);
 }
 
 std::atomic<bool>& streamingStores() {
