@@ -326,17 +326,20 @@ VANTREL_AVX2 __m256d transformRow(__m256d x, __m256d y, __m256d z, __m256d m0, _
 // Eight floats from the four of the first block and the four of the second.
 VANTREL_AVX2 __m256 joined(__m128 first, __m128 second) { return _mm256_set_m128(second, first); }
 
-// Two points a register as they lie in memory, (x0, y0, x1, y1) widened: their products with the rows' first two
-// cells summed pairwise give (x, y) of both results in place, so that nothing is transposed.
+// Two points a register as they lie in memory, (x0, y0, x1, y1) widened: each x and each y doubled within its half
+// (x0, x0, x1, x1 and y0, y0, y1, y1) and multiplied by the columns' cells (m00, m10, m00, m10 and m01, m11, m01,
+// m11) give (x, y) of both results in place, so that nothing is transposed. The products are exact, as in the
+// transform in space, so the fused multiply-add of the y terms onto the x terms has the bits of their sum.
 VANTREL_AVX2 void transformPointsAvx2(const cMatrix2& m, const cVector2* in, cVector2* out, std::size_t count) {
-    const __m256d row0 = _mm256_setr_pd(m.m[0][0], m.m[0][1], m.m[0][0], m.m[0][1]);
-    const __m256d row1 = _mm256_setr_pd(m.m[1][0], m.m[1][1], m.m[1][0], m.m[1][1]);
+    const __m256d column0 = _mm256_setr_pd(m.m[0][0], m.m[1][0], m.m[0][0], m.m[1][0]);
+    const __m256d column1 = _mm256_setr_pd(m.m[0][1], m.m[1][1], m.m[0][1], m.m[1][1]);
     const __m256d translation = _mm256_setr_pd(m.m[0][2], m.m[1][2], m.m[0][2], m.m[1][2]);
     std::size_t i = 0;
     for (; i + 2 <= count; i += 2) {
         const __m256d p = _mm256_cvtps_pd(_mm_loadu_ps(floatsOf(in + i)));
         // (x0·m00 + y0·m01, x0·m10 + y0·m11, the same for point 1)
-        const __m256d sums = _mm256_hadd_pd(_mm256_mul_pd(p, row0), _mm256_mul_pd(p, row1));
+        const __m256d sums =
+            _mm256_fmadd_pd(_mm256_permute_pd(p, 0xF), column1, _mm256_mul_pd(_mm256_movedup_pd(p), column0));
         _mm_storeu_ps(floatsOf(out + i), _mm256_cvtpd_ps(_mm256_add_pd(sums, translation)));
     }
     _mm256_zeroupper();
