@@ -67,9 +67,9 @@ bool halfWidthVectorUnits() {
 // Streaming stores pay on some processors and cost on others, as measured: on a Xeon streaming stores with
 // prefetching took an out-of-place transformPoints of 2·10^7 points from 2.41 to 1.63 times memcpy of its bytes, and
 // on an AMD EPYC of family 0x19 (Zen 3, under KVM) they made it slower (34.7 against 29.2 ms) while its arithmetic
-// took 1.30 ns a point, and faster once that took 0.97 (24.2 against 25.6 ms, medians of nine alternated runs, with
-// memcpy of the same bytes at 18 ms). So Intel's processors and AMD's of family 0x19 take them, and the others,
-// which were not measured, do not.
+// took 1.30 ns a point, and a little faster once that took 0.97 (1.24 against 1.27 ns a point, medians of eight
+// alternated pinned runs, even in some rounds; memcpy of the same bytes took 0.85 to 0.9 ns a point). So Intel's
+// processors and AMD's of family 0x19 take them, and the others, which were not measured, do not.
 bool streamingStoresPay() {
     const Processor p = processor();
     return p.intel || (p.amd && p.family == 0x19u);
