@@ -68,7 +68,7 @@ bool halfWidthVectorUnits() {
 // prefetching took an out-of-place transformPoints of 2·10^7 points from 2.41 to 1.63 times memcpy of its bytes, and
 // on an AMD EPYC of family 0x19 (Zen 3, under KVM) they made it slower (34.7 against 29.2 ms) while its arithmetic
 // took 1.30 ns a point, and a little faster once that took 0.97 (1.24 against 1.27 ns a point, medians of eight
-// alternated pinned runs, even in some rounds; memcpy of the same bytes took 0.85 to 0.9 ns a point). So Intel's
+// alternated pinned runs, though some rounds were even; memcpy of the same bytes took 0.85 to 0.9). So Intel's
 // processors and AMD's of family 0x19 take them, and the others, which were not measured, do not.
 bool streamingStoresPay() {
     const Processor p = processor();
@@ -360,9 +360,10 @@ constexpr std::size_t kPrefetchBytes = 4096;
 // register comes from two loads of four floats widened as they are loaded, at floats 0 and 6 for x (x0 y0 z0 x1 and
 // x2 y2 z2 x3, so x0 and x1 stand in the first and last lanes of one, x2 and x3 of the other), 1 and 7 for y, 2 and 8
 // for z, and one shuffle within the 128-bit halves. On AMD's Zen 3 this is the cheapest transpose measured (0.97 ns a
-// point in the whole transform, 1.27 with the four-float transpose of SSE2 before widening): widening from memory
-// takes none of the lane-crossing operations (widening a register, narrowing, permuting halves) that this processor
-// runs one a cycle, and the double loads cost only load slots, of which it has three a cycle.
+// point in the whole transform, 1.27 with the four-float transpose of SSE2 before widening, 1.03 with three loads
+// transposed in double): there widening a register, narrowing and permuting 128-bit halves run one a cycle and
+// contend with each other, while widening as part of a load ran two a cycle, so six such loads cost less than three
+// plain loads, their shuffles and three widenings of registers.
 struct Wide3 {
     __m256d x, y, z;
 };
