@@ -298,12 +298,12 @@ inline cMatrix3 productSse2(const cMatrix3& a, const cMatrix3& b) {
 /// they lie in memory, two by two (an 8-byte load and a cvtps2pd each, six for the twelve cells), and the point's
 /// (x, y) by one more; the products are then paired across rows 0 and 1 for the sums.
 inline cVector3 transformSse2(const cMatrix3& matrix, const cVector3& p) {
-    // The cells are read from a copy, so that g++ reads the matrix as a cMatrix3: it splits the copy into 8-byte loads
-    // of the matrix's own type, where the loads of the intrinsics may alias anything. A loop that stores its points
-    // through a cVector3 pointer, `out[i] = m * in[i]`, then cannot change m by the rules of types (neither type
-    // holds the other), and g++ reads and widens the twelve cells once before the loop instead of again for every
-    // point, as for a matrix the loop copied itself. Alone, the copy leaves the same six loads. clang++ tags float
-    // cells and float components alike and still reads the matrix again for every point.
+    // The cells are read from a copy: g++ turns the copy into 8-byte loads typed as the cMatrix3 they read, where the
+    // intrinsics' own loads may alias anything. A loop that stores its points through a cVector3 pointer,
+    // `out[i] = m * in[i]`, then cannot change m by the rules of types (neither type holds the other), and g++ reads
+    // and widens the twelve cells once before the loop instead of again for every point, as for a matrix the loop
+    // copied itself. Alone, the copy leaves the same six loads. clang++ tags float cells and float components alike
+    // and still reads the matrix again for every point.
     const cMatrix3 a = matrix;
     const __m128d xy = widenPair(reinterpret_cast<const float*>(&p));
     const __m128d z = _mm_set1_pd(p.z());
