@@ -2,6 +2,7 @@
 // array operations on 2·10^7 elements, beyond any last-level cache, beside memcpy of the same bytes.
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 
 #include <cstring>
@@ -20,6 +21,10 @@ std::vector<cVector3> userVectors, userIn, userOut;
 std::vector<glm::vec3> userGlmVectors, userGlmIn, userGlmOut;
 cMatrix3 userMatrix;
 glm::mat4 userGlmMatrix;
+std::vector<cVector2> userIn2, userOut2;
+std::vector<glm::vec2> userGlmIn2, userGlmOut2;
+cMatrix2 userMatrix2;
+glm::mat3 userGlmMatrix2;
 
 // The loops themselves, out of line and not inlined into the benchmark, so that each is compiled as a user's
 // function is, seeing only the globals.
@@ -44,6 +49,20 @@ __attribute__((noinline)) void userGlmTransformLoop() {
     for (size_t i = 0; i < userGlmIn.size(); ++i) userGlmOut[i] = glm::vec3(userGlmMatrix * glm::vec4(userGlmIn[i], 1));
 }
 
+__attribute__((noinline)) void userTransformLoop2() {
+    for (size_t i = 0; i < userIn2.size(); ++i) userOut2[i] = userMatrix2 * userIn2[i];
+}
+
+__attribute__((noinline)) void userTransformLoop2LocalMatrix() {
+    const cMatrix2 m = userMatrix2;
+    for (size_t i = 0; i < userIn2.size(); ++i) userOut2[i] = m * userIn2[i];
+}
+
+__attribute__((noinline)) void userGlmTransformLoop2() {
+    for (size_t i = 0; i < userGlmIn2.size(); ++i)
+        userGlmOut2[i] = glm::vec2(userGlmMatrix2 * glm::vec3(userGlmIn2[i], 1));
+}
+
 namespace {
 
 constexpr size_t kLoopCount = 1000;
@@ -58,11 +77,17 @@ void setUpUserData() {
     points.append(kLoopCount, engine);
     userVectors = userIn = points.p3;
     userGlmVectors = userGlmIn = points.glmP3;
+    userIn2 = points.p2;
+    userGlmIn2 = points.glmP2;
     userOut.resize(kLoopCount);
     userGlmOut.resize(kLoopCount);
+    userOut2.resize(kLoopCount);
+    userGlmOut2.resize(kLoopCount);
     userMatrix = cMatrix3::rotation(cAxisAngle(0.6f, cVector3(1, 2, 3))) * cMatrix3::scaling(1.5f) *
                  cMatrix3::translation(cVector3(4, -5, 6));
     userGlmMatrix = glm::transpose(glm::make_mat4(&userMatrix.m[0][0]));
+    userMatrix2 = cMatrix2::rotation(0.6f) * cMatrix2::scaling(1.5f) * cMatrix2::translation(cVector2(4, -5));
+    userGlmMatrix2 = glm::transpose(glm::make_mat3(&userMatrix2.m[0][0]));
 }
 
 template <class Body>
@@ -138,6 +163,9 @@ void registerLoopBenchmarks() {
 #endif
     compare("user loop normalize cVector3 1000", 1.0, kLoopCount, {"vantrel", loop(userNormalizeLoop)}, normalizePeers);
     compare("user loop out[i] = m * in[i] 1000", 1.0, kLoopCount, {"vantrel", loop(userTransformLoop)}, transformPeers);
+    compare("user loop cMatrix2 * in[i] 1000", 1.0, kLoopCount, {"vantrel", loop(userTransformLoop2)},
+            {{"vantrel, m copied to a local", loop(userTransformLoop2LocalMatrix), kFloorTarget},
+             {"glm loop mat3 * vec3(p, 1)", loop(userGlmTransformLoop2)}});
 
     compare("transformPoints cMatrix3 20000000", 1.4, kLarge,
             overLarge("vantrel", [](Large& l) { transformPoints(userMatrix, l.in.data(), l.out.data(), l.in.size()); }),

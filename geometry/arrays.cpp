@@ -33,31 +33,46 @@ bool runsAvx2() {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
+// The maker, family and model of this processor, as cpuid reports them (no maker where it cannot).
+struct Processor {
+    bool intel = false, amd = false, hygon = false;
+    unsigned family = 0, model = 0;
+};
+
+Processor processor() {
+    Processor p;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return p;
+    p.intel = ebx == 0x756e6547u && edx == 0x49656e69u && ecx == 0x6c65746eu;  // "GenuineIntel"
+    p.amd = ebx == 0x68747541u && edx == 0x69746e65u && ecx == 0x444d4163u;    // "AuthenticAMD"
+    p.hygon = ebx == 0x6f677948u && edx == 0x6e65476eu && ecx == 0x656e6975u;  // "HygonGenuine"
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return p;
+    const unsigned baseFamily = (eax >> 8) & 0xfu;
+    p.family = baseFamily + (baseFamily == 0xfu ? (eax >> 20) & 0xffu : 0u);
+    p.model = ((eax >> 4) & 0xfu) | (baseFamily == 0xfu ? ((eax >> 16) & 0xfu) << 4 : 0u);
+    return p;
+}
+
 // Processors whose vector units are 128 bits wide run each 256-bit instruction as two halves, so that the AVX2 forms
 // are no faster than the SSE2 ones there (measured on a first-generation EPYC, family 0x17 model 1: transformPoints
 // in the AVX2 form no faster than in SSE2), and the SSE2 forms are taken: AMD's family 0x15 (the last of which have
 // AVX2) and family 0x17 before model 0x30 (Zen and Zen+; Zen 2, from model 0x30, has 256-bit units), and Hygon's
 // family 0x18, built on Zen. Every processor with AVX2 and 256-bit units takes the AVX2 forms.
 bool halfWidthVectorUnits() {
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return false;
-    const bool amd = ebx == 0x68747541u && edx == 0x69746e65u && ecx == 0x444d4163u;    // "AuthenticAMD"
-    const bool hygon = ebx == 0x6f677948u && edx == 0x6e65476eu && ecx == 0x656e6975u;  // "HygonGenuine"
-    if ((!amd && !hygon) || __get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
-    const unsigned baseFamily = (eax >> 8) & 0xfu;
-    const unsigned family = baseFamily + (baseFamily == 0xfu ? (eax >> 20) & 0xffu : 0u);
-    const unsigned model = ((eax >> 4) & 0xfu) | (baseFamily == 0xfu ? ((eax >> 16) & 0xfu) << 4 : 0u);
-    return amd ? family == 0x15u || (family == 0x17u && model < 0x30u) : family == 0x18u;
+    const Processor p = processor();
+    if (p.amd) return p.family == 0x15u || (p.family == 0x17u && p.model < 0x30u);
+    return p.hygon && p.family == 0x18u;
 }
 
-// Streaming stores pay on some processors and cost on others, as measured: on an AMD EPYC of family 0x19 (Zen 3,
-// under KVM) an out-of-place transformPoints of 2·10^7 points took 34.7 ms with them and 29.2 ms without
-// (prefetching in both), while on a Xeon streaming stores with prefetching took the same operation from 2.41 to 1.63
-// times memcpy of its bytes. So Intel's processors take them and the others do not.
+// Streaming stores pay on some processors and cost on others, as measured: on a Xeon streaming stores with
+// prefetching took an out-of-place transformPoints of 2·10^7 points from 2.41 to 1.63 times memcpy of its bytes, and
+// on an AMD EPYC of family 0x19 (Zen 3, under KVM) they made it slower (34.7 against 29.2 ms) while its arithmetic
+// took 1.30 ns a point, and a little faster once that took 0.97 (1.24 against 1.27 ns a point, medians of eight
+// alternated pinned runs, though some rounds were even; memcpy of the same bytes took 0.85 to 0.9). So Intel's
+// processors and AMD's of family 0x19 take them, and the others, which were not measured, do not.
 bool streamingStoresPay() {
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return false;
-    return ebx == 0x756e6547u && edx == 0x49656e69u && ecx == 0x6c65746eu;  // "GenuineIntel"
+    const Processor p = processor();
+    return p.intel || (p.amd && p.family == 0x19u);
 }
 
 std::atomic<bool>& streamingStores() {
@@ -298,26 +313,33 @@ VANTREL_AVX2 __m256d wideCell(const Matrix& m, int r, int c) {
     return _mm256_set1_pd(m.m[r][c]);
 }
 
-// A row of four point transforms, summed as transformSse2 sums it, rounded to float.
-VANTREL_AVX2 __m128 transformRow(__m256d x, __m256d y, __m256d z, __m256d m0, __m256d m1, __m256d m2, __m256d m3) {
-    return _mm256_cvtpd_ps(_mm256_add_pd(
-        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m0), _mm256_mul_pd(y, m1)), _mm256_mul_pd(z, m2)), m3));
+// A row of four point transforms, ((x·m0 + y·m1) + z·m2) + m3 as transformSse2 sums it, in double. Every product is
+// of two floats, so exact in double (24-bit significands give at most 48 bits, and no exponent of such a product
+// leaves double's range): a fused multiply-add of y·m1 onto x·m0 rounds the exact sum once, as the addition of the
+// separately rounded (so unchanged) product does, and likewise z·m2. So one multiplication, two fused multiply-adds
+// and one addition give the bits of three multiplications and three additions (a NaN's sign and payload aside, which
+// are the processor's choice in either form), in fewer operations.
+VANTREL_AVX2 __m256d transformRow(__m256d x, __m256d y, __m256d z, __m256d m0, __m256d m1, __m256d m2, __m256d m3) {
+    return _mm256_add_pd(_mm256_fmadd_pd(z, m2, _mm256_fmadd_pd(y, m1, _mm256_mul_pd(x, m0))), m3);
 }
 
 // Eight floats from the four of the first block and the four of the second.
 VANTREL_AVX2 __m256 joined(__m128 first, __m128 second) { return _mm256_set_m128(second, first); }
 
-// Two points a register as they lie in memory, (x0, y0, x1, y1) widened: their products with the rows' first two
-// cells summed pairwise give (x, y) of both results in place, so that nothing is transposed.
+// Two points a register as they lie in memory, (x0, y0, x1, y1) widened: each x and each y doubled within its half
+// (x0, x0, x1, x1 and y0, y0, y1, y1) and multiplied by the columns' cells (m00, m10, m00, m10 and m01, m11, m01,
+// m11) give (x, y) of both results in place, so that nothing is transposed. The products are exact, as in the
+// transform in space, so the fused multiply-add of the y terms onto the x terms has the bits of their sum.
 VANTREL_AVX2 void transformPointsAvx2(const cMatrix2& m, const cVector2* in, cVector2* out, std::size_t count) {
-    const __m256d row0 = _mm256_setr_pd(m.m[0][0], m.m[0][1], m.m[0][0], m.m[0][1]);
-    const __m256d row1 = _mm256_setr_pd(m.m[1][0], m.m[1][1], m.m[1][0], m.m[1][1]);
+    const __m256d column0 = _mm256_setr_pd(m.m[0][0], m.m[1][0], m.m[0][0], m.m[1][0]);
+    const __m256d column1 = _mm256_setr_pd(m.m[0][1], m.m[1][1], m.m[0][1], m.m[1][1]);
     const __m256d translation = _mm256_setr_pd(m.m[0][2], m.m[1][2], m.m[0][2], m.m[1][2]);
     std::size_t i = 0;
     for (; i + 2 <= count; i += 2) {
         const __m256d p = _mm256_cvtps_pd(_mm_loadu_ps(floatsOf(in + i)));
         // (x0·m00 + y0·m01, x0·m10 + y0·m11, the same for point 1)
-        const __m256d sums = _mm256_hadd_pd(_mm256_mul_pd(p, row0), _mm256_mul_pd(p, row1));
+        const __m256d sums =
+            _mm256_fmadd_pd(_mm256_permute_pd(p, 0xF), column1, _mm256_mul_pd(_mm256_movedup_pd(p), column0));
         _mm_storeu_ps(floatsOf(out + i), _mm256_cvtpd_ps(_mm256_add_pd(sums, translation)));
     }
     _mm256_zeroupper();
@@ -334,18 +356,49 @@ constexpr std::size_t kLargeArrayBytes = std::size_t(32) << 20;
 // How far ahead the large paths prefetch their input.
 constexpr std::size_t kPrefetchBytes = 4096;
 
+// Four points (x, y, z) as their x, y and z widened to double, the lanes holding points 0, 2, 1 and 3. Each
+// register comes from two loads of four floats widened as they are loaded, at floats 0 and 6 for x (x0 y0 z0 x1 and
+// x2 y2 z2 x3, so x0 and x1 stand in the first and last lanes of one, x2 and x3 of the other), 1 and 7 for y, 2 and 8
+// for z, and one shuffle within the 128-bit halves. On AMD's Zen 3 this is the cheapest transpose measured (0.97 ns a
+// point in the whole transform, 1.27 with the four-float transpose of SSE2 before widening, 1.03 with three loads
+// transposed in double): there widening a register, narrowing and permuting 128-bit halves run one a cycle and
+// contend with each other, while widening as part of a load ran two a cycle, so six such loads cost less than three
+// plain loads, their shuffles and three widenings of registers.
+struct Wide3 {
+    __m256d x, y, z;
+};
+
+VANTREL_AVX2 __m256d widenPair(const float* first, const float* second) {
+    return _mm256_shuffle_pd(_mm256_cvtps_pd(_mm_loadu_ps(first)), _mm256_cvtps_pd(_mm_loadu_ps(second)), 0xC);
+}
+
+VANTREL_AVX2 Wide3 loadWide(const cVector3* v) {
+    const float* f = floatsOf(v);
+    return {widenPair(f, f + 6), widenPair(f + 1, f + 7), widenPair(f + 2, f + 8)};
+}
+
+// The rows' results of four points, narrowed to float, their lanes holding points 0, 2, 1 and 3 (a0 a2 a1 a3,
+// b0 b2 b1 b3, c0 c2 c1 c3), as their twelve floats in memory order.
+VANTREL_AVX2 Interleaved3 interleavedCrossed(__m128 a, __m128 b, __m128 c) {
+    const __m128 a0a2b0b2 = _mm_movelh_ps(a, b), b1b3c1c3 = _mm_movehl_ps(c, b), c0c2a1a3 = _mm_blend_ps(c, a, 0xC);
+    return {_mm_shuffle_ps(a0a2b0b2, c0c2a1a3, _MM_SHUFFLE(2, 0, 2, 0)),
+            _mm_shuffle_ps(b1b3c1c3, a0a2b0b2, _MM_SHUFFLE(3, 1, 2, 0)),
+            _mm_shuffle_ps(c0c2a1a3, b1b3c1c3, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
 // Four transformed points, as three stores of four floats to out (streaming where stream is set: out is then 16-byte
 // aligned).
 template <bool stream>
-VANTREL_AVX2 void storeFour(const Planar3& p, cVector3* out) {
+VANTREL_AVX2 void storeFour(const Interleaved3& r, cVector3* out) {
+    float* f = floatsOf(out);
     if (stream) {
-        float* f = floatsOf(out);
-        const Interleaved3 r = interleaved(p);
         _mm_stream_ps(f, r.f0);
         _mm_stream_ps(f + 4, r.f4);
         _mm_stream_ps(f + 8, r.f8);
     } else {
-        storePlanar(p, out);
+        _mm_storeu_ps(f, r.f0);
+        _mm_storeu_ps(f + 4, r.f4);
+        _mm_storeu_ps(f + 8, r.f8);
     }
 }
 
@@ -358,10 +411,10 @@ VANTREL_AVX2 std::size_t transformBlocksAvx2(const cMatrix3& m, const cVector3* 
     const __m256d m20 = wideCell(m, 2, 0), m21 = wideCell(m, 2, 1), m22 = wideCell(m, 2, 2), m23 = wideCell(m, 2, 3);
     for (; i + 4 <= count; i += 4) {
         if (prefetch) _mm_prefetch(reinterpret_cast<const char*>(in + i) + kPrefetchBytes, _MM_HINT_T0);
-        const Planar3 p = loadPlanar(in + i);
-        const __m256d x = widen(p.x), y = widen(p.y), z = widen(p.z);
-        storeFour<stream>({transformRow(x, y, z, m00, m01, m02, m03), transformRow(x, y, z, m10, m11, m12, m13),
-                           transformRow(x, y, z, m20, m21, m22, m23)},
+        const Wide3 p = loadWide(in + i);
+        storeFour<stream>(interleavedCrossed(_mm256_cvtpd_ps(transformRow(p.x, p.y, p.z, m00, m01, m02, m03)),
+                                             _mm256_cvtpd_ps(transformRow(p.x, p.y, p.z, m10, m11, m12, m13)),
+                                             _mm256_cvtpd_ps(transformRow(p.x, p.y, p.z, m20, m21, m22, m23))),
                           out + i);
     }
     return i;
@@ -440,19 +493,12 @@ VANTREL_AVX2 void normalizeEachAvx2(cVector2* v, std::size_t count) {
 // calls of them that passed the blocks through memory, which made the loop twice as slow.
 #define VANTREL_AVX2_STEP VANTREL_AVX2 __attribute__((always_inline)) inline
 
-// normalizeEach in space transposes nothing. The sums of squares take each coordinate of four vectors widened from
-// two loads of four floats, as they are loaded (floats 0 and 6 for x: x0 y0 z0 x1 and x2 y2 z2 x3, so x0 and x1
-// stand in the first and last lanes of one, x2 and x3 of the other, 1 and 7 for y, 2 and 8 for z) and one shuffle
-// within the 128-bit halves, which puts the vectors in the order 0, 2, 1, 3 in the lanes. The divisions take the
-// vectors' floats as they lie in memory, three registers of eight, each divided by its lanes' lengths, which one
-// permutation of the eight lengths gives, and are stored as they are. Measured in cache on the AMD EPYC of family
-// 0x19 here (10^5 vectors, both forms pipelined as below): 1.14 ns a vector, against 1.26 with the three
-// coordinates transposed into registers of eight for the divisions and back for the stores.
-
-// Floats 0 and 3 of first and of second, widened to double: (first[0], second[0], first[3], second[3]).
-VANTREL_AVX2_STEP __m256d widenedCorners(const float* first, const float* second) {
-    return _mm256_shuffle_pd(_mm256_cvtps_pd(_mm_loadu_ps(first)), _mm256_cvtps_pd(_mm_loadu_ps(second)), 0xC);
-}
+// normalizeEach in space transposes nothing. The sums of squares take the coordinates of four vectors as loadWide
+// widens them, the vectors in the order 0, 2, 1, 3 in the lanes. The divisions take the vectors' floats as they lie
+// in memory, three registers of eight, each divided by its lanes' lengths, which one permutation of the eight
+// lengths gives, and are stored as they are. Measured in cache on the AMD EPYC of family 0x19 here (10^5 vectors,
+// both forms pipelined as below): 1.14 ns a vector, against 1.26 with the three coordinates transposed into
+// registers of eight for the divisions and back for the stores.
 
 // (x² + y²) + z² in double, as magnitude() sums it. Every square is of a float, so exact in double (at most 48
 // significant bits, and no exponent of such a square leaves double's range): a fused multiply-add of y² onto x²
@@ -463,9 +509,10 @@ VANTREL_AVX2_STEP __m256d sumOfSquares(__m256d x, __m256d y, __m256d z) {
     return _mm256_fmadd_pd(z, z, _mm256_fmadd_pd(y, y, _mm256_mul_pd(x, x)));
 }
 
-// The sums of squares of the four vectors from floats f on, vectors 0, 2, 1 and 3 in the lanes.
-VANTREL_AVX2_STEP __m256d sumsOfSquaresOfFour(const float* f) {
-    return sumOfSquares(widenedCorners(f, f + 6), widenedCorners(f + 1, f + 7), widenedCorners(f + 2, f + 8));
+// The sums of squares of the four vectors at v, vectors 0, 2, 1 and 3 in the lanes.
+VANTREL_AVX2_STEP __m256d sumsOfSquaresOfFour(const cVector3* v) {
+    const Wide3 w = loadWide(v);
+    return sumOfSquares(w.x, w.y, w.z);
 }
 
 // The float lengths of eight vectors, each the square root in double of the sum of squares rounded to float, as
@@ -477,8 +524,7 @@ struct Lengths8 {
 };
 
 VANTREL_AVX2_STEP Lengths8 lengths8(const cVector3* v) {
-    const float* f = floatsOf(v);
-    const __m256 l = lengthsFromSums(sumsOfSquaresOfFour(f), sumsOfSquaresOfFour(f + 12));
+    const __m256 l = lengthsFromSums(sumsOfSquaresOfFour(v), sumsOfSquaresOfFour(v + 4));
     return {l, anyInfinite(l)};
 }
 

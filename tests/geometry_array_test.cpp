@@ -100,14 +100,14 @@ std::string formName(const ::testing::TestParamInfo<ArrayForm>& info) {
 
 // Whether this build and processor have the form, judged here rather than asked of the library: the SSE2 form
 // wherever the inline kernels use SSE2, the AVX2 one where the library can build it for x86-64 and the processor runs
-// it, the portable one everywhere.
+// it (AVX2 and fused multiply-add), the portable one everywhere.
 bool buildHasForm(ArrayForm form) {
     switch (form) {
         case ArrayForm::sse2:
             return VANTREL_USE_SSE2 != 0;
         case ArrayForm::avx2:
 #if VANTREL_USE_SSE2 && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-            return __builtin_cpu_supports("avx2");
+            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #else
             return false;
 #endif

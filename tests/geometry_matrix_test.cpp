@@ -290,6 +290,55 @@ TEST(VectorisedForms, MatchThePlainLoopsBitForBit) {
 
 // -- Point transforms --
 
+namespace {
+
+// Loops whose own stores change the matrix between their points, through a pointer to one of its cells, out of
+// line so that the compiler sees only the pointers: however it keeps the cells across the loop, each point must
+// see the matrix as it is then.
+__attribute__((noinline)) void transformWhileMoving(const cMatrix3& m, float* cell, const cVector3* in, cVector3* out,
+                                                    size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        out[i] = m * in[i];
+        *cell += 1.0f;
+    }
+}
+
+__attribute__((noinline)) void transformWhileMoving(const cMatrix2& m, float* cell, const cVector2* in, cVector2* out,
+                                                    size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        out[i] = m * in[i];
+        *cell += 1.0f;
+    }
+}
+
+}  // namespace
+
+TEST(PointTransform, LoopSeesTheCellsItsStoresChange) {
+    const std::vector<cVector3> in3 = {{1, 2, 3}, {-4, 5, 0.5f}, {7, -8, 9}, {0, 0, -1}};
+    const std::vector<cVector2> in2 = {{1, 2}, {-4, 5}, {7, -8}, {0, 0}};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            cMatrix3 m = cMatrix3::rotation(cAxisAngle(0.3f, cVector3(1, 2, 3))) * cMatrix3::translation({4, -5, 6});
+            cMatrix3 expectedMatrix = m;
+            std::vector<cVector3> out(in3.size());
+            transformWhileMoving(m, &m.m[row][column], in3.data(), out.data(), in3.size());
+            for (size_t i = 0; i < in3.size(); ++i) {
+                EXPECT_TRUE(sameBits(out[i], expectedMatrix * in3[i])) << "cell " << row << column << " point " << i;
+                expectedMatrix.m[row][column] += 1.0f;
+            }
+            if (row == 2 || column == 3) continue;
+            cMatrix2 m2 = cMatrix2::rotation(0.3f) * cMatrix2::translation({4, -5});
+            cMatrix2 expectedMatrix2 = m2;
+            std::vector<cVector2> out2(in2.size());
+            transformWhileMoving(m2, &m2.m[row][column], in2.data(), out2.data(), in2.size());
+            for (size_t i = 0; i < in2.size(); ++i) {
+                EXPECT_TRUE(sameBits(out2[i], expectedMatrix2 * in2[i])) << "cell " << row << column << " point " << i;
+                expectedMatrix2.m[row][column] += 1.0f;
+            }
+        }
+    }
+}
+
 TEST(PointTransform, TranslationAddsExactly) {
     const cVector2 p2(0.1f, -3.7f), t2(1e-3f, 12.5f);
     const cVector2 moved2 = cMatrix2::translation(t2) * p2;

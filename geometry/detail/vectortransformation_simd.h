@@ -235,8 +235,10 @@ inline cMatrix2 productSse2(const cMatrix2& a, const cMatrix2& b) {
 }
 
 /// The point a · p with SSE2, bit for bit as transformPortable: (x, y) times (m(r,0), m(r,1)) for each row, each pair
-/// widened as it lies in memory, summed across, plus the translation; row 2 is not read.
-inline cVector2 transformSse2(const cMatrix2& a, const cVector2& p) {
+/// widened as it lies in memory, summed across, plus the translation; row 2 is not read. The cells are read from a
+/// copy, as in the transform of a cVector3 below, so that g++ widens them once before a loop of such transforms.
+inline cVector2 transformSse2(const cMatrix2& matrix, const cVector2& p) {
+    const cMatrix2 a = matrix;
     const __m128d xy = widenPair(reinterpret_cast<const float*>(&p));
     const __m128d terms0 = _mm_mul_pd(xy, widenPair(a.m[0])), terms1 = _mm_mul_pd(xy, widenPair(a.m[1]));
     const __m128d translation = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(&a.m[0][2]), _mm_load_ss(&a.m[1][2])));
@@ -294,9 +296,15 @@ inline cMatrix3 productSse2(const cMatrix3& a, const cMatrix3& b) {
 
 /// The point a · p with SSE2, bit for bit as transformPortable; row 3 is not read. Each row's cells are widened as
 /// they lie in memory, two by two (an 8-byte load and a cvtps2pd each, six for the twelve cells), and the point's
-/// (x, y) by one more, so that a loop whose stores may change the matrix, and which must so read it again for every
-/// point, pays only those six widenings for it; the products are then paired across rows 0 and 1 for the sums.
-inline cVector3 transformSse2(const cMatrix3& a, const cVector3& p) {
+/// (x, y) by one more; the products are then paired across rows 0 and 1 for the sums.
+inline cVector3 transformSse2(const cMatrix3& matrix, const cVector3& p) {
+    // The cells are read from a copy: g++ turns the copy into 8-byte loads typed as the cMatrix3 they read, where the
+    // intrinsics' own loads may alias anything. A loop that stores its points through a cVector3 pointer,
+    // `out[i] = m * in[i]`, then cannot change m by the rules of types (neither type holds the other), and g++ reads
+    // and widens the twelve cells once before the loop instead of again for every point, as for a matrix the loop
+    // copied itself. Alone, the copy leaves the same six loads. clang++ tags float cells and float components alike
+    // and still reads the matrix again for every point.
+    const cMatrix3 a = matrix;
     const __m128d xy = widenPair(reinterpret_cast<const float*>(&p));
     const __m128d z = _mm_set1_pd(p.z());
     const __m128d row0xy = widenPair(a.m[0]), row1xy = widenPair(a.m[1]), row2xy = widenPair(a.m[2]);
