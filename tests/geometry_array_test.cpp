@@ -218,8 +218,8 @@ TEST_P(ArrayForms, NormalizeEachGivesNormalizesBits) {
 
 // The lengths at the edges, each among otherwise ordinary vectors, at every position: the zero bound, lengths that
 // overflow a float, and infinite and NaN components. Nine elements give one block of the widest form; 43 put the
-// edge in each block of the pipelined loop of normalizeEach in space (the two blocks measured before the loop, one
-// measured in it, the last two, whose division follows the loop) and in the elements left over after the blocks.
+// edge in each block of the pipelined loop of normalizeEach in space (the two blocks measured before the loop, those
+// measured in it, the last two, divided after it) and in the elements left over after the blocks.
 TEST_P(ArrayForms, NormalizeEachTakesEachElementsFallBack) {
     const std::vector<cVector3> edges = {
         {0, 0, 0},     {-0.0f, 0, -0.0f},   {0, BELOW_BOUND, 0},  {0, -AT_BOUND, 0}, {0, 0, SUBNORMAL},
@@ -237,8 +237,10 @@ TEST_P(ArrayForms, NormalizeEachTakesEachElementsFallBack) {
                 for (std::size_t i = 0; i < n; ++i) {
                     const cVector3 e3 = i == at ? edge : cVector3(1, 2, 3);
                     const cVector2 e2 = i == at ? cVector2(edge) : cVector2(1, 2);
-                    ASSERT_TRUE(same(v3[i], e3.normalized())) << text(edge) << " at " << at << " of " << n;
-                    ASSERT_TRUE(same(v2[i], e2.normalized())) << text(cVector2(edge)) << " at " << at << " of " << n;
+                    ASSERT_TRUE(same(v3[i], e3.normalized()))
+                        << text(edge) << " at " << at << " of " << n << ", element " << i;
+                    ASSERT_TRUE(same(v2[i], e2.normalized()))
+                        << text(cVector2(edge)) << " at " << at << " of " << n << ", element " << i;
                 }
             }
         }
