@@ -8,7 +8,8 @@
 #include <limits>
 #include <type_traits>
 
-// The AVX2 forms of the array operations, chosen at run time, where the compiler can build them for AVX2 alone.
+// The AVX2 forms of the array operations, chosen at run time, where the compiler can build single functions for
+// AVX2 and fused multiply-add.
 #if VANTREL_USE_SSE2 && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VANTREL_HAVE_AVX2_FORM 1
 #include <cpuid.h>
@@ -297,12 +298,13 @@ void normalizeEachSse2(cVector3* v, std::size_t count) {
 #endif  // VANTREL_USE_SSE2
 
 #if VANTREL_HAVE_AVX2_FORM
-// -- AVX2, chosen at run time on processors that have it: the doubles four to a register, the blocks and
-// transposes of SSE2 except in the plane transform, which needs none. Compiled for AVX2 alone. Each form clears
-// the registers' upper halves (vzeroupper) before
-// the SSE2 form takes the last elements: SSE2 code that runs while they are dirty, there and in the caller, is
-// slowed down, by about 110 ns a call as measured here, and g++ 12 left the clearing out before the jump to the
-// SSE2 form of the plane transform.
+// -- AVX2 with fused multiply-add, chosen at run time on processors that have both: the doubles four to a
+// register; the vectors in space widened as they are loaded (their lanes hold elements 0, 2, 1, 3), which on Zen 3
+// costs less than transposing them; the plane's forms transpose as SSE2 does, or, for the transform, not at all. A
+// fused multiply-add is used only where its product is of two floats, so exact in double, and it then rounds as the
+// separate steps do. Each form clears the registers' upper halves (vzeroupper) before the SSE2 form takes the last
+// elements: SSE2 code that runs while they are dirty, there and in the caller, is slowed down, by about 110 ns a
+// call as measured here, and g++ 12 left the clearing out before the jump to the SSE2 form of the plane transform.
 #define VANTREL_AVX2 __attribute__((target("avx2,fma")))
 
 VANTREL_AVX2 __m256d widen(__m128 v) { return _mm256_cvtps_pd(v); }
