@@ -21,7 +21,8 @@
 // -- Array operations --
 //
 // Each form works on several elements at a time and performs, for every element, the IEEE operations of the single
-// operation in the same order, so its bits are those of the single operation. Elements left over after the last
+// operation in the same order (the AVX2 forms fuse an exact product of two floats with the addition that follows
+// it, which rounds the same), so its bits are those of the single operation. Elements left over after the last
 // whole block, and blocks holding an element outside the usual range, take the single operation itself.
 
 namespace {
