@@ -295,15 +295,8 @@ namespace {
 // Loops whose own stores change the matrix between their points, through a pointer to one of its cells, out of
 // line so that the compiler sees only the pointers: however it keeps the cells across the loop, each point must
 // see the matrix as it is then.
-__attribute__((noinline)) void transformWhileMoving(const cMatrix3& m, float* cell, const cVector3* in, cVector3* out,
-                                                    size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        out[i] = m * in[i];
-        *cell += 1.0f;
-    }
-}
-
-__attribute__((noinline)) void transformWhileMoving(const cMatrix2& m, float* cell, const cVector2* in, cVector2* out,
+template <class Matrix, class Vector>
+__attribute__((noinline)) void transformWhileMoving(const Matrix& m, float* cell, const Vector* in, Vector* out,
                                                     size_t n) {
     for (size_t i = 0; i < n; ++i) {
         out[i] = m * in[i];
