@@ -3,6 +3,7 @@
 #include "geometry/vectortransformation.h"
 
 #include <atomic>
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -468,6 +469,13 @@ VANTREL_AVX2 __m256 usable(__m256 lengths) {
     return _mm256_cmp_ps(lengths, _mm256_set1_ps(vectortransformation_detail::LEAST_LENGTH), _CMP_GE_OS);
 }
 
+// True when all eight lengths are in the usual range: none counts as zero or is NaN, none is infinite. Such blocks
+// divide with no fall-back to choose, which choosing for every element cost 2 to 3 % of the loop.
+VANTREL_AVX2 bool allUsual(__m256 lengths) {
+    const __m256 finite = _mm256_cmp_ps(lengths, _mm256_set1_ps(FLT_MAX), _CMP_LE_OQ);
+    return _mm256_movemask_ps(_mm256_and_ps(usable(lengths), finite)) == 0xFF;
+}
+
 // quotient where the length is usable, otherwise fallBack.
 VANTREL_AVX2 __m256 orFallBack(__m256 usable, __m256 quotient, float fallBack) {
     return _mm256_blendv_ps(_mm256_set1_ps(fallBack), quotient, usable);
@@ -478,13 +486,16 @@ VANTREL_AVX2 void normalizeEachAvx2(cVector2* v, std::size_t count) {
     for (; i + 8 <= count; i += 8) {
         const Planar2 first = loadPlanar(v + i), second = loadPlanar(v + i + 4);
         const __m256 l = lengthsFromSums(squares(first.x, first.y), squares(second.x, second.y));
-        if (anyInfinite(l)) {
-            normalizeEachPortable(v + i, 8);
-            continue;
+        __m256 x = _mm256_div_ps(joined(first.x, second.x), l), y = _mm256_div_ps(joined(first.y, second.y), l);
+        if (!allUsual(l)) {
+            if (anyInfinite(l)) {
+                normalizeEachPortable(v + i, 8);
+                continue;
+            }
+            const __m256 u = usable(l);
+            x = orFallBack(u, x, 1.0f);
+            y = orFallBack(u, y, 0.0f);
         }
-        const __m256 u = usable(l);
-        const __m256 x = orFallBack(u, _mm256_div_ps(joined(first.x, second.x), l), 1.0f);
-        const __m256 y = orFallBack(u, _mm256_div_ps(joined(first.y, second.y), l), 0.0f);
         storePlanar({_mm256_castps256_ps128(x), _mm256_castps256_ps128(y)}, v + i);
         storePlanar({_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1)}, v + i + 4);
     }
@@ -519,37 +530,49 @@ VANTREL_AVX2_STEP __m256d sumsOfSquaresOfFour(const cVector3* v) {
 }
 
 // The float lengths of eight vectors, each the square root in double of the sum of squares rounded to float, as
-// magnitude() forms it, vectors 0, 2, 1, 3, 4, 6, 5 and 7 in the lanes; single marks the blocks with an infinite
-// length, which take the single operation.
+// magnitude() forms it, vectors 0, 2, 1, 3, 4, 6, 5 and 7 in the lanes; usual marks the blocks whose lengths are all
+// in the usual range (none counts as zero or is NaN, none is infinite), which divide with no fall-back to choose.
 struct Lengths8 {
     __m256 lengths;
-    bool single;
+    bool usual;
 };
 
 VANTREL_AVX2_STEP Lengths8 lengths8(const cVector3* v) {
     const __m256 l = lengthsFromSums(sumsOfSquaresOfFour(v), sumsOfSquaresOfFour(v + 4));
-    return {l, anyInfinite(l)};
+    return {l, allUsual(l)};
 }
 
-// The eight floats at f divided by their vectors' lengths, or the fall-back's floats where the length counts as
-// zero (or is NaN). lanes picks each float's length from l; fallBack holds the fall-back's floats at the same places.
+// The eight floats at f divided by their vectors' lengths; where checked, the fall-back's floats where the length
+// counts as zero (or is NaN). lanes picks each float's length from l; fallBack holds the fall-back's floats at the
+// same places.
+template <bool checked>
 VANTREL_AVX2_STEP void divide8(float* f, __m256 l, __m256i lanes, __m256 fallBack) {
     const __m256 lengths = _mm256_permutevar8x32_ps(l, lanes);
-    _mm256_storeu_ps(f, _mm256_blendv_ps(fallBack, _mm256_div_ps(_mm256_loadu_ps(f), lengths), usable(lengths)));
+    const __m256 quotients = _mm256_div_ps(_mm256_loadu_ps(f), lengths);
+    _mm256_storeu_ps(f, checked ? _mm256_blendv_ps(fallBack, quotients, usable(lengths)) : quotients);
 }
 
-// The eight vectors at v divided by their lengths l, or the fall-back, in place.
-VANTREL_AVX2_STEP void finish8(const Lengths8& l, cVector3* v) {
-    if (l.single) {
-        normalizeEachPortable(v, 8);
-        return;
-    }
-    // The lanes of l holding the lengths of the vectors of floats 0–7 (vectors 0 0 0 1 1 1 2 2), 8–15 (2 3 3 3 4 4
-    // 4 5) and 16–23 (5 5 6 6 6 7 7 7), in the lane order of lengths8.
+// The eight vectors at v divided by their lengths l, in place. The lanes of l holding the lengths of the vectors of
+// floats 0–7 (vectors 0 0 0 1 1 1 2 2), 8–15 (2 3 3 3 4 4 4 5) and 16–23 (5 5 6 6 6 7 7 7), in the lane order of
+// lengths8.
+template <bool checked>
+VANTREL_AVX2_STEP void divideEight(__m256 l, cVector3* v) {
     float* f = floatsOf(v);
-    divide8(f, l.lengths, _mm256_setr_epi32(0, 0, 0, 2, 2, 2, 1, 1), _mm256_setr_ps(1, 0, 0, 1, 0, 0, 1, 0));
-    divide8(f + 8, l.lengths, _mm256_setr_epi32(1, 3, 3, 3, 4, 4, 4, 6), _mm256_setr_ps(0, 1, 0, 0, 1, 0, 0, 1));
-    divide8(f + 16, l.lengths, _mm256_setr_epi32(6, 6, 5, 5, 5, 7, 7, 7), _mm256_setr_ps(0, 0, 1, 0, 0, 1, 0, 0));
+    divide8<checked>(f, l, _mm256_setr_epi32(0, 0, 0, 2, 2, 2, 1, 1), _mm256_setr_ps(1, 0, 0, 1, 0, 0, 1, 0));
+    divide8<checked>(f + 8, l, _mm256_setr_epi32(1, 3, 3, 3, 4, 4, 4, 6), _mm256_setr_ps(0, 1, 0, 0, 1, 0, 0, 1));
+    divide8<checked>(f + 16, l, _mm256_setr_epi32(6, 6, 5, 5, 5, 7, 7, 7), _mm256_setr_ps(0, 0, 1, 0, 0, 1, 0, 0));
+}
+
+// The eight vectors at v normalized: the usual blocks divide with no fall-back to choose, blocks with an infinite
+// length take the single operation, the others divide and choose the fall-back where a length counts as zero.
+VANTREL_AVX2_STEP void finish8(const Lengths8& l, cVector3* v) {
+    if (l.usual) {
+        divideEight<false>(l.lengths, v);
+    } else if (anyInfinite(l.lengths)) {
+        normalizeEachPortable(v, 8);
+    } else {
+        divideEight<true>(l.lengths, v);
+    }
 }
 
 // The blocks of eight vectors while whole ones remain; returns where they end. Software-pipelined: each step
