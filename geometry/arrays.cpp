@@ -309,8 +309,6 @@ void normalizeEachSse2(cVector3* v, std::size_t count) {
 // call as measured here, and g++ 12 left the clearing out before the jump to the SSE2 form of the plane transform.
 #define VANTREL_AVX2 __attribute__((target("avx2,fma")))
 
-VANTREL_AVX2 __m256d widen(__m128 v) { return _mm256_cvtps_pd(v); }
-
 // Cell (r, c) of m widened to double in all four lanes.
 template <class Matrix>
 VANTREL_AVX2 __m256d wideCell(const Matrix& m, int r, int c) {
@@ -454,11 +452,6 @@ VANTREL_AVX2 __m256 lengthsFromSums(__m256d first, __m256d second) {
     return joined(_mm256_cvtpd_ps(_mm256_sqrt_pd(first)), _mm256_cvtpd_ps(_mm256_sqrt_pd(second)));
 }
 
-VANTREL_AVX2 __m256d squares(__m128 x, __m128 y) {
-    const __m256d wx = widen(x), wy = widen(y);
-    return _mm256_add_pd(_mm256_mul_pd(wx, wx), _mm256_mul_pd(wy, wy));
-}
-
 VANTREL_AVX2 bool anyInfinite(__m256 lengths) {
     const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
     return _mm256_movemask_ps(_mm256_cmp_ps(lengths, infinity, _CMP_EQ_OQ)) != 0;
@@ -476,43 +469,16 @@ VANTREL_AVX2 bool allUsual(__m256 lengths) {
     return _mm256_movemask_ps(_mm256_and_ps(usable(lengths), finite)) == 0xFF;
 }
 
-// quotient where the length is usable, otherwise fallBack.
-VANTREL_AVX2 __m256 orFallBack(__m256 usable, __m256 quotient, float fallBack) {
-    return _mm256_blendv_ps(_mm256_set1_ps(fallBack), quotient, usable);
-}
-
-VANTREL_AVX2 void normalizeEachAvx2(cVector2* v, std::size_t count) {
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const Planar2 first = loadPlanar(v + i), second = loadPlanar(v + i + 4);
-        const __m256 l = lengthsFromSums(squares(first.x, first.y), squares(second.x, second.y));
-        __m256 x = _mm256_div_ps(joined(first.x, second.x), l), y = _mm256_div_ps(joined(first.y, second.y), l);
-        if (!allUsual(l)) {
-            if (anyInfinite(l)) {
-                normalizeEachPortable(v + i, 8);
-                continue;
-            }
-            const __m256 u = usable(l);
-            x = orFallBack(u, x, 1.0f);
-            y = orFallBack(u, y, 0.0f);
-        }
-        storePlanar({_mm256_castps256_ps128(x), _mm256_castps256_ps128(y)}, v + i);
-        storePlanar({_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1)}, v + i + 4);
-    }
-    _mm256_zeroupper();
-    normalizeEachSse2(v + i, count - i);
-}
-
 // The steps of the pipelined loop of normalizeEach below, inlined even where they appear several times: g++ 12 made
 // calls of them that passed the blocks through memory, which made the loop twice as slow.
 #define VANTREL_AVX2_STEP VANTREL_AVX2 __attribute__((always_inline)) inline
 
-// normalizeEach in space transposes nothing. The sums of squares take the coordinates of four vectors as loadWide
-// widens them, the vectors in the order 0, 2, 1, 3 in the lanes. The divisions take the vectors' floats as they lie
-// in memory, three registers of eight, each divided by its lanes' lengths, which one permutation of the eight
-// lengths gives, and are stored as they are. Measured in cache on the AMD EPYC of family 0x19 here (10^5 vectors,
-// both forms pipelined as below): 1.14 ns a vector, against 1.26 with the three coordinates transposed into
-// registers of eight for the divisions and back for the stores.
+// normalizeEach transposes nothing. The sums of squares take the coordinates of four vectors widened as they are
+// loaded, the vectors in the order 0, 2, 1, 3 in the lanes. The divisions take the vectors' floats as they lie in
+// memory, registers of eight (three for eight vectors in space, two in the plane), each divided by its lanes'
+// lengths, which one permutation of the eight lengths gives, and are stored as they are. Measured in cache on the
+// AMD EPYC of family 0x19 here (10^5 vectors in space, both forms pipelined as below): 1.14 ns a vector, against
+// 1.26 with the three coordinates transposed into registers of eight for the divisions and back for the stores.
 
 // (x² + y²) + z² in double, as magnitude() sums it. Every square is of a float, so exact in double (at most 48
 // significant bits, and no exponent of such a square leaves double's range): a fused multiply-add of y² onto x²
@@ -529,6 +495,16 @@ VANTREL_AVX2_STEP __m256d sumsOfSquaresOfFour(const cVector3* v) {
     return sumOfSquares(w.x, w.y, w.z);
 }
 
+// The sums x² + y² of the four vectors at v, vectors 0, 2, 1 and 3 in the lanes, as magnitude() forms them: two
+// vectors a load, (x0, y0, x1, y1) widened, the x and the y of both loads side by side within the halves. The
+// squares are exact, so the fused multiply-add rounds their sum once, as the addition does.
+VANTREL_AVX2_STEP __m256d sumsOfSquaresOfFour(const cVector2* v) {
+    const float* f = floatsOf(v);
+    const __m256d first = _mm256_cvtps_pd(_mm_loadu_ps(f)), second = _mm256_cvtps_pd(_mm_loadu_ps(f + 4));
+    const __m256d x = _mm256_unpacklo_pd(first, second), y = _mm256_unpackhi_pd(first, second);
+    return _mm256_fmadd_pd(y, y, _mm256_mul_pd(x, x));
+}
+
 // The float lengths of eight vectors, each the square root in double of the sum of squares rounded to float, as
 // magnitude() forms it, vectors 0, 2, 1, 3, 4, 6, 5 and 7 in the lanes; usual marks the blocks whose lengths are all
 // in the usual range (none counts as zero or is NaN, none is infinite), which divide with no fall-back to choose.
@@ -537,7 +513,8 @@ struct Lengths8 {
     bool usual;
 };
 
-VANTREL_AVX2_STEP Lengths8 lengths8(const cVector3* v) {
+template <class Vector>
+VANTREL_AVX2_STEP Lengths8 lengths8(const Vector* v) {
     const __m256 l = lengthsFromSums(sumsOfSquaresOfFour(v), sumsOfSquaresOfFour(v + 4));
     return {l, allUsual(l)};
 }
@@ -552,9 +529,9 @@ VANTREL_AVX2_STEP void divide8(float* f, __m256 l, __m256i lanes, __m256 fallBac
     _mm256_storeu_ps(f, checked ? _mm256_blendv_ps(fallBack, quotients, usable(lengths)) : quotients);
 }
 
-// The eight vectors at v divided by their lengths l, in place. The lanes of l holding the lengths of the vectors of
-// floats 0–7 (vectors 0 0 0 1 1 1 2 2), 8–15 (2 3 3 3 4 4 4 5) and 16–23 (5 5 6 6 6 7 7 7), in the lane order of
-// lengths8.
+// The eight vectors at v divided by their lengths l, in place. The lanes of l hold the lengths in the order of
+// lengths8; in space, those of the vectors of floats 0–7 (vectors 0 0 0 1 1 1 2 2), 8–15 (2 3 3 3 4 4 4 5) and 16–23
+// (5 5 6 6 6 7 7 7); in the plane, of floats 0–7 (vectors 0 0 1 1 2 2 3 3) and 8–15 (4 4 5 5 6 6 7 7).
 template <bool checked>
 VANTREL_AVX2_STEP void divideEight(__m256 l, cVector3* v) {
     float* f = floatsOf(v);
@@ -563,9 +540,17 @@ VANTREL_AVX2_STEP void divideEight(__m256 l, cVector3* v) {
     divide8<checked>(f + 16, l, _mm256_setr_epi32(6, 6, 5, 5, 5, 7, 7, 7), _mm256_setr_ps(0, 0, 1, 0, 0, 1, 0, 0));
 }
 
+template <bool checked>
+VANTREL_AVX2_STEP void divideEight(__m256 l, cVector2* v) {
+    float* f = floatsOf(v);
+    divide8<checked>(f, l, _mm256_setr_epi32(0, 0, 2, 2, 1, 1, 3, 3), _mm256_setr_ps(1, 0, 1, 0, 1, 0, 1, 0));
+    divide8<checked>(f + 8, l, _mm256_setr_epi32(4, 4, 6, 6, 5, 5, 7, 7), _mm256_setr_ps(1, 0, 1, 0, 1, 0, 1, 0));
+}
+
 // The eight vectors at v normalized: the usual blocks divide with no fall-back to choose, blocks with an infinite
 // length take the single operation, the others divide and choose the fall-back where a length counts as zero.
-VANTREL_AVX2_STEP void finish8(const Lengths8& l, cVector3* v) {
+template <class Vector>
+VANTREL_AVX2_STEP void finish8(const Lengths8& l, Vector* v) {
     if (l.usual) {
         divideEight<false>(l.lengths, v);
     } else if (anyInfinite(l.lengths)) {
@@ -580,10 +565,10 @@ VANTREL_AVX2_STEP void finish8(const Lengths8& l, cVector3* v) {
 // latency is long, and the divisions of this one, which share one divider, are both in flight when the processor
 // takes them in program order. Each block is read and written apart from the others, so that measuring ahead reads
 // nothing that a store not yet made would change. On the AMD EPYC here, in cache, measuring and dividing each block
-// in one step took 1.25 ns a vector (the loop waiting on square roots with nothing to overlap), one block ahead 1.19,
-// two 1.14 and three 1.14.
-template <bool prefetch>
-VANTREL_AVX2 std::size_t normalizeBlocksAvx2(cVector3* v, std::size_t count) {
+// in one step took 1.25 ns a vector in space (the loop waiting on square roots with nothing to overlap), one block
+// ahead 1.19, two 1.14 and three 1.14.
+template <bool prefetch, class Vector>
+VANTREL_AVX2 std::size_t normalizeBlocksAvx2(Vector* v, std::size_t count) {
     if (count < 16) {
         if (count < 8) return 0;
         finish8(lengths8(v), v);
@@ -608,9 +593,10 @@ VANTREL_AVX2 std::size_t normalizeBlocksAvx2(cVector3* v, std::size_t count) {
 
 // In place, so without streaming stores (they made the in-place form slower where they were tried): prefetching
 // alone for arrays that leave the last-level cache.
-VANTREL_AVX2 void normalizeEachAvx2(cVector3* v, std::size_t count) {
-    const std::size_t i = count > kLargeArrayBytes / sizeof(cVector3) ? normalizeBlocksAvx2<true>(v, count)
-                                                                      : normalizeBlocksAvx2<false>(v, count);
+template <class Vector>
+VANTREL_AVX2 void normalizeEachAvx2(Vector* v, std::size_t count) {
+    const std::size_t i = count > kLargeArrayBytes / sizeof(Vector) ? normalizeBlocksAvx2<true>(v, count)
+                                                                    : normalizeBlocksAvx2<false>(v, count);
     _mm256_zeroupper();
     normalizeEachSse2(v + i, count - i);
 }
