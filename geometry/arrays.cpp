@@ -260,41 +260,76 @@ __m128 lengths(const Planar3& p) {
     return narrow(_mm_sqrt_pd(sum01), _mm_sqrt_pd(sum23));
 }
 
-// x / length where the length is usable, else the fall-back's x, 1; and y / length or 0.
+// True when all four lengths are in the usual range: none counts as zero or is NaN, none is infinite. Such blocks
+// divide with no fall-back to choose.
+bool allUsual(__m128 lengths) {
+    const __m128 finite = _mm_cmple_ps(lengths, _mm_set1_ps(FLT_MAX));
+    return _mm_movemask_ps(_mm_and_ps(usable(lengths), finite)) == 0xF;
+}
+
+// Four vectors divided by their lengths.
+Planar2 divided(const Planar2& p, __m128 l) { return {_mm_div_ps(p.x, l), _mm_div_ps(p.y, l)}; }
+Planar3 divided(const Planar3& p, __m128 l) { return {_mm_div_ps(p.x, l), _mm_div_ps(p.y, l), _mm_div_ps(p.z, l)}; }
+
+// Each quotient where its length is usable (u), else the fall-back's component: 1 for x, 0 for the others.
 __m128 fallBackX(__m128 usable, __m128 quotient) {
     return _mm_or_ps(_mm_and_ps(usable, quotient), _mm_andnot_ps(usable, _mm_set1_ps(1.0f)));
 }
 __m128 fallBackZero(__m128 usable, __m128 quotient) { return _mm_and_ps(usable, quotient); }
-
-void normalizeEachSse2(cVector2* v, std::size_t count) {
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const Planar2 p = loadPlanar(v + i);
-        const __m128 l = lengths(p);
-        if (anyInfinite(l)) {
-            normalizeEachPortable(v + i, 4);
-            continue;
-        }
-        const __m128 u = usable(l);
-        storePlanar({fallBackX(u, _mm_div_ps(p.x, l)), fallBackZero(u, _mm_div_ps(p.y, l))}, v + i);
-    }
-    normalizeEachPortable(v + i, count - i);
+Planar2 orFallBack(__m128 u, const Planar2& q) { return {fallBackX(u, q.x), fallBackZero(u, q.y)}; }
+Planar3 orFallBack(__m128 u, const Planar3& q) {
+    return {fallBackX(u, q.x), fallBackZero(u, q.y), fallBackZero(u, q.z)};
 }
 
-void normalizeEachSse2(cVector3* v, std::size_t count) {
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const Planar3 p = loadPlanar(v + i);
-        const __m128 l = lengths(p);
-        if (anyInfinite(l)) {
-            normalizeEachPortable(v + i, 4);
-            continue;
-        }
-        const __m128 u = usable(l);
-        storePlanar({fallBackX(u, _mm_div_ps(p.x, l)), fallBackZero(u, _mm_div_ps(p.y, l)),
-                     fallBackZero(u, _mm_div_ps(p.z, l))},
-                    v + i);
+// A block of four vectors as loaded, their lengths, and whether all of these are usual.
+template <class Planar>
+struct Measured4 {
+    Planar p;
+    __m128 lengths;
+    bool usual;
+};
+
+template <class Vector>
+inline auto measured4(const Vector* v) {
+    using Planar = decltype(loadPlanar(v));
+    const Planar p = loadPlanar(v);
+    const __m128 l = lengths(p);
+    return Measured4<Planar>{p, l, allUsual(l)};
+}
+
+// The four vectors at v normalized: the usual blocks divide with no fall-back to choose, blocks with an infinite
+// length take the single operation, the others divide and choose the fall-back where a length counts as zero.
+template <class Planar, class Vector>
+inline void finish4(const Measured4<Planar>& m, Vector* v) {
+    if (m.usual) {
+        storePlanar(divided(m.p, m.lengths), v);
+    } else if (anyInfinite(m.lengths)) {
+        normalizeEachPortable(v, 4);
+    } else {
+        storePlanar(orFallBack(usable(m.lengths), divided(m.p, m.lengths)), v);
     }
+}
+
+// Software-pipelined as the AVX2 form below: each step measures the block two ahead before it divides the current
+// one, so that the square roots of later blocks and the divisions of this one are in flight together. On the AMD
+// EPYC here, in cache: 2.48 → 2.27 ns a vector in space, 2.01 → 1.97 in the plane. The steps are left to the
+// compiler's inlining: forcing it (always_inline) made the loop slower with g++ 12, 2.43 ns in space.
+template <class Vector>
+void normalizeEachSse2(Vector* v, std::size_t count) {
+    std::size_t i = 0;
+    if (count >= 12) {
+        auto current = measured4(v), next = measured4(v + 4);
+        for (; i + 12 <= count; i += 4) {
+            const auto later = measured4(v + i + 8);
+            finish4(current, v + i);
+            current = next;
+            next = later;
+        }
+        finish4(current, v + i);
+        finish4(next, v + i + 4);
+        i += 8;
+    }
+    for (; i + 4 <= count; i += 4) finish4(measured4(v + i), v + i);
     normalizeEachPortable(v + i, count - i);
 }
 #endif  // VANTREL_USE_SSE2
