@@ -336,8 +336,8 @@ void normalizeEachSse2(Vector* v, std::size_t count) {
 
 #if VANTREL_HAVE_AVX2_FORM
 // -- AVX2 with fused multiply-add, chosen at run time on processors that have both: the doubles four to a
-// register; the vectors in space widened as they are loaded (their lanes hold elements 0, 2, 1, 3), which on Zen 3
-// costs less than transposing them; the plane's forms transpose as SSE2 does, or, for the transform, not at all. A
+// register; the vectors widened as they are loaded (their lanes hold elements 0, 2, 1, 3), which on Zen 3 costs less
+// than transposing them, or, for the transform in the plane, not transposed at all. A
 // fused multiply-add is used only where its product is of two floats, so exact in double, and it then rounds as the
 // separate steps do. Each form clears the registers' upper halves (vzeroupper) before the SSE2 form takes the last
 // elements: SSE2 code that runs while they are dirty, there and in the caller, is slowed down, by about 110 ns a
@@ -498,7 +498,7 @@ VANTREL_AVX2 __m256 usable(__m256 lengths) {
 }
 
 // True when all eight lengths are in the usual range: none counts as zero or is NaN, none is infinite. Such blocks
-// divide with no fall-back to choose, which choosing for every element cost 2 to 3 % of the loop.
+// divide without choosing the fall-back for each quotient, which cost 2 to 3 % of the loop.
 VANTREL_AVX2 bool allUsual(__m256 lengths) {
     const __m256 finite = _mm256_cmp_ps(lengths, _mm256_set1_ps(FLT_MAX), _CMP_LE_OQ);
     return _mm256_movemask_ps(_mm256_and_ps(usable(lengths), finite)) == 0xFF;
