@@ -117,7 +117,7 @@ void normalizeEachPortable(Vector* v, std::size_t count) {
 
 #if VANTREL_USE_SSE2
 // -- SSE2: four elements a block, their components transposed into one register of four floats each and widened
-// to two registers of two doubles.
+// to two registers of two doubles; the transform in space widens its points two floats a load instead.
 
 // The vectors' components as one array of floats: a vector holds nothing but its components.
 static_assert(std::is_standard_layout<cVector2>::value && sizeof(cVector2) == 2 * sizeof(float), "packed cVector2");
@@ -219,17 +219,36 @@ void transformPointsSse2(const cMatrix2& m, const cVector2* in, cVector2* out, s
     for (; i < count; ++i) out[i] = vectortransformation_detail::transformSse2(copy, in[i]);
 }
 
+// The points two by two widened as they are loaded, two floats a load, and paired by one shuffle of doubles for each
+// coordinate; the rows' results, narrowed, put in memory order by unpacking and one shuffle for each store. On the
+// AMD EPYC here, forced, 2.04 → 1.85 ns a point against the four floats of each coordinate transposed first and
+// widened from registers.
 void transformPointsSse2(const cMatrix3& m, const cVector3* in, cVector3* out, std::size_t count) {
+    using vectortransformation_detail::widenPair;
     const WideCells<3, 4> w(m.m);
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        const Planar3 p = loadPlanar(in + i);
-        const __m128d x01 = widenLow(p.x), x23 = widenHigh(p.x), y01 = widenLow(p.y), y23 = widenHigh(p.y);
-        const __m128d z01 = widenLow(p.z), z23 = widenHigh(p.z);
-        storePlanar({narrow(transformRow(w.cell[0], x01, y01, z01), transformRow(w.cell[0], x23, y23, z23)),
-                     narrow(transformRow(w.cell[1], x01, y01, z01), transformRow(w.cell[1], x23, y23, z23)),
-                     narrow(transformRow(w.cell[2], x01, y01, z01), transformRow(w.cell[2], x23, y23, z23))},
-                    out + i);
+        const float* f = floatsOf(in + i);
+        // Points 0 and 1 (x0 y0, z0 x1, y1 z1), 2 and 3 widened two floats a load, then paired.
+        const __m128d x0y0 = widenPair(f), z0x1 = widenPair(f + 2), y1z1 = widenPair(f + 4);
+        const __m128d x2y2 = widenPair(f + 6), z2x3 = widenPair(f + 8), y3z3 = widenPair(f + 10);
+        const __m128d x01 = _mm_shuffle_pd(x0y0, z0x1, 2), y01 = _mm_shuffle_pd(x0y0, y1z1, 1);
+        const __m128d z01 = _mm_shuffle_pd(z0x1, y1z1, 2);
+        const __m128d x23 = _mm_shuffle_pd(x2y2, z2x3, 2), y23 = _mm_shuffle_pd(x2y2, y3z3, 1);
+        const __m128d z23 = _mm_shuffle_pd(z2x3, y3z3, 2);
+        const __m128 a01 = _mm_cvtpd_ps(transformRow(w.cell[0], x01, y01, z01));
+        const __m128 b01 = _mm_cvtpd_ps(transformRow(w.cell[1], x01, y01, z01));
+        const __m128 c01 = _mm_cvtpd_ps(transformRow(w.cell[2], x01, y01, z01));
+        const __m128 a23 = _mm_cvtpd_ps(transformRow(w.cell[0], x23, y23, z23));
+        const __m128 b23 = _mm_cvtpd_ps(transformRow(w.cell[1], x23, y23, z23));
+        const __m128 c23 = _mm_cvtpd_ps(transformRow(w.cell[2], x23, y23, z23));
+        float* o = floatsOf(out + i);
+        // a0 b0 c0 a1, b1 c1 a2 b2, c2 a3 b3 c3
+        _mm_storeu_ps(o, _mm_shuffle_ps(_mm_unpacklo_ps(a01, b01), _mm_unpacklo_ps(c01, a01), _MM_SHUFFLE(3, 0, 1, 0)));
+        _mm_storeu_ps(o + 4,
+                      _mm_shuffle_ps(_mm_unpacklo_ps(b01, c01), _mm_unpacklo_ps(a23, b23), _MM_SHUFFLE(1, 0, 3, 2)));
+        _mm_storeu_ps(o + 8,
+                      _mm_shuffle_ps(_mm_unpacklo_ps(c23, a23), _mm_unpacklo_ps(b23, c23), _MM_SHUFFLE(3, 2, 3, 0)));
     }
     const cMatrix3 copy = m;
     for (; i < count; ++i) out[i] = vectortransformation_detail::transformSse2(copy, in[i]);
